@@ -1,0 +1,32 @@
+// Texts: 8-bit byte strings in code page 437, 0 to 32750 bytes long.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace reradiz {
+
+constexpr uint16_t maxTextBytes = 32750;
+
+// A text the program owns, living in the text arena.
+struct Text {
+    uint8_t* bytes;
+    uint16_t length;
+};
+
+// A text fixed in the program image.
+struct ConstText {
+    const char* bytes;
+    uint16_t length;
+};
+
+template <size_t N>
+constexpr ConstText literal(const char (&bytes)[N]) {
+    return ConstText{bytes, static_cast<uint16_t>(N - 1)};
+}
+
+inline ConstText view(Text text) {
+    return ConstText{reinterpret_cast<const char*>(text.bytes), text.length};
+}
+
+}  // namespace reradiz
