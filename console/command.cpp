@@ -1,0 +1,135 @@
+#include "console/command.h"
+
+#include "console/console.h"
+#include "reminder/dos_errors.h"
+#include "reminder/interrupt_hooks.h"
+#include "reminder/program.h"
+#include "reminder/run_state.h"
+#include "reminder/startup.h"
+#include "reminder/text_arena.h"
+
+namespace reradiz {
+namespace {
+
+constexpr char comspecName[] = "COMSPEC";
+constexpr uint16_t comspecNameBytes = 7;
+// An environment block is at most 32 KiB; a block without its closing empty entry
+// must not send the search through the rest of memory.
+constexpr uint32_t environmentLimitBytes = 32768;
+constexpr uint16_t scratchBytes = 256;
+constexpr uint8_t carriageReturn = 13;
+constexpr uint16_t noFcb = 0xFFFF;
+
+constexpr uint16_t controlWordForCommand = 0x133F;  // every exception masked
+constexpr uint16_t controlWordOurs = 0x1332;        // invalid, zero-divide, overflow unmasked
+constexpr uint16_t keptFromStart = 0xE040;          // bits 6, 13, 14 and 15
+
+struct CommandScratch {
+    uint8_t text[scratchBytes];
+    CommandTail tail;
+    platform::ExecParameterBlock block;
+};
+
+CommandScratch scratch;
+
+uint8_t environmentByte(uint16_t segment, uint32_t offset) {
+    return platform::readFarByte(platform::FarPointer{static_cast<uint16_t>(offset), segment});
+}
+
+uint16_t paragraphsInUse() {
+    return static_cast<uint16_t>(platform::imageParagraphs() + (arenaBytesInUse() + 15u) / 16u);
+}
+
+}  // namespace
+
+bool findInterpreter(uint16_t environmentSegment, platform::FarPointer* path) {
+    uint32_t entry = 0;
+    while (entry < environmentLimitBytes && environmentByte(environmentSegment, entry) != 0) {
+        uint16_t same = 0;
+        while (same < comspecNameBytes &&
+               environmentByte(environmentSegment, entry + same) == static_cast<uint8_t>(comspecName[same])) {
+            ++same;
+        }
+        uint8_t eighth = environmentByte(environmentSegment, entry + comspecNameBytes);
+        if (same == comspecNameBytes && (eighth == '=' || eighth == ' ' || eighth == 0)) {
+            // "COMSPEC" alone ends its entry: an empty path, not the next entry.
+            uint32_t value = eighth == 0 ? entry + comspecNameBytes : entry + comspecNameBytes + 1;
+            while (environmentByte(environmentSegment, value) == ' ') {
+                ++value;
+            }
+            *path = platform::FarPointer{static_cast<uint16_t>(value), environmentSegment};
+            return true;
+        }
+        while (entry < environmentLimitBytes && environmentByte(environmentSegment, entry) != 0) {
+            ++entry;
+        }
+        ++entry;
+    }
+    return false;
+}
+
+void buildCommandTail(const uint8_t* command, uint16_t length, CommandTail* tail) {
+    if (length == 0) {
+        tail->count = 0;
+        tail->bytes[0] = carriageReturn;
+        tail->bytes[1] = 0;
+        return;
+    }
+    uint16_t n = length < maxCommandCharacters ? length : maxCommandCharacters;
+    tail->count = static_cast<uint8_t>(n + 3);
+    tail->bytes[0] = '/';
+    tail->bytes[1] = 'C';
+    tail->bytes[2] = ' ';
+    for (uint16_t i = 0; i < n; ++i) {
+        tail->bytes[3 + i] = command[i];
+    }
+    tail->bytes[3 + n] = carriageReturn;
+    tail->bytes[4 + n] = 0;
+}
+
+uint16_t mergeControlWord(uint16_t ours, uint16_t foundAtStart) {
+    return static_cast<uint16_t>((ours & ~keptFromStart) | (foundAtStart & keptFromStart));
+}
+
+void runCommand(Text command) {
+    platform::FarPointer path;
+    if (!findInterpreter(platform::environmentSegment(), &path)) {
+        raiseRunError(RunErrorNumber::noInterpreter);
+    }
+
+    uint16_t kept = command.length < scratchBytes ? command.length : scratchBytes;
+    for (uint16_t i = 0; i < kept; ++i) {
+        scratch.text[i] = command.bytes[i];
+    }
+    releaseText(command);
+    buildCommandTail(scratch.text, kept, &scratch.tail);
+    scratch.block.environmentSegment = platform::environmentSegment();
+    scratch.block.commandTail = platform::farAddress(&scratch.tail);
+    scratch.block.firstFcb = platform::FarPointer{noFcb, noFcb};
+    scratch.block.secondFcb = platform::FarPointer{noFcb, noFcb};
+
+    // DOS can load the interpreter only into memory we are not holding. A failure
+    // here shows up as the load's own refusal.
+    platform::resizeMemory(paragraphsInUse());
+    platform::initCoprocessor(mergeControlWord(controlWordForCommand, startControlWord()));
+    handBackHooksForCommand();
+    suspendConsole();
+
+    beginDosRequest();
+    platform::DosReply reply = platform::loadAndExecute(path, &scratch.block);
+    // Judged before any other DOS request, while DOS's extended error information
+    // still describes the load.
+    bool failed = reply.failed || runState.criticalErrorSeen;
+    uint8_t number = failed ? translateDosError(reply.value) : 0;
+
+    arenaGrewBack(growMemoryBlock());
+    retakeHooksAfterCommand();
+    platform::initCoprocessor(mergeControlWord(controlWordOurs, startControlWord()));
+    resumeConsole();
+
+    if (failed) {
+        raiseRunError(number);
+    }
+}
+
+}  // namespace reradiz

@@ -1,0 +1,45 @@
+// The text console: the program's only way of showing anything. It writes straight
+// into the cells of the active display page, keeps its own cursor and colours, and
+// reads the adapter's cursor only once, at start.
+#pragma once
+
+#include <stdint.h>
+
+#include "reminder/text.h"
+
+namespace reradiz {
+
+constexpr uint8_t screenRows = 25;
+
+struct Console {
+    uint8_t mode;
+    uint8_t columns;
+    uint8_t rows;
+    uint8_t page;
+    uint8_t attribute;
+    uint8_t cursorRow;     // 1-based
+    uint8_t cursorColumn;  // 1-based
+    bool scrollPending;
+    uint16_t startShape;
+};
+
+extern Console console;
+
+void openConsole();
+void closeConsole();
+void clearScreen();
+void setColors(int16_t foreground, int16_t background);
+void moveCursor(int16_t row, int16_t column);
+void writeText(ConstText text);
+inline void writeText(Text text) { writeText(view(text)); }
+void writeNumber(int16_t value);
+void endLine();
+void suspendConsole();
+void resumeConsole();
+
+// For the run-time error report: the geometry of the video mode found at start,
+// with the cursor hidden again, and bytes written without the fit rule or a poll.
+void resetConsoleGeometry();
+void writeBytes(const char* bytes, uint16_t length);
+
+}  // namespace reradiz

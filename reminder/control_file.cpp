@@ -1,0 +1,179 @@
+#include "reminder/control_file.h"
+
+#include "platform/services.h"
+#include "reminder/dos_errors.h"
+#include "reminder/number_syntax.h"
+#include "reminder/run_state.h"
+#include "reminder/text_arena.h"
+
+namespace reradiz {
+namespace {
+
+constexpr char controlFileName[] = "RERADIZ.CTL";
+constexpr uint8_t readOnlyAccess = 0;
+constexpr uint16_t blockBytes = 128;
+constexpr uint16_t maxNumberBytes = 255;
+constexpr uint16_t characterDeviceBit = 0x80;
+
+constexpr uint8_t tab = 9;
+constexpr uint8_t lineFeed = 10;
+constexpr uint8_t carriageReturn = 13;
+constexpr uint8_t endOfData = 26;  // Ctrl-Z, as editors write it after the last line
+constexpr uint8_t blank = ' ';
+constexpr uint8_t quote = '"';
+constexpr uint8_t comma = ',';
+constexpr int noByte = -1;
+
+struct OpenFile {
+    bool open;
+    bool isDevice;
+    bool atEnd;
+    uint16_t handle;
+    uint32_t blockStart;  // file offset of buffer[0]
+    uint16_t blockLength;
+    uint16_t position;    // next byte of the buffer not yet consumed
+    uint8_t buffer[blockBytes];
+};
+
+OpenFile file;
+
+void readBlock() {
+    beginDosRequest();
+    uint16_t got = requireDosSuccess(platform::readFile(file.handle, file.buffer, blockBytes));
+    file.blockLength = got;
+    file.position = 0;
+    file.atEnd = got == 0;
+}
+
+// The next byte, or noByte at the end of the data. Fetches the next block when the
+// buffer is used up, from the byte after the last one taken.
+int peekByte() {
+    if (file.position < file.blockLength) {
+        return file.buffer[file.position];
+    }
+    if (file.atEnd) {
+        return noByte;
+    }
+    file.blockStart += file.blockLength;
+    if (!file.isDevice) {
+        beginDosRequest();
+        requireDosSuccess(platform::moveFilePointer(file.handle, file.blockStart));
+    }
+    readBlock();
+    return file.atEnd ? noByte : file.buffer[0];
+}
+
+void consumeByte() { ++file.position; }
+
+void startValue() {
+    while (peekByte() == blank) {
+        consumeByte();
+    }
+    int next = peekByte();
+    if (next == noByte || next == endOfData) {
+        raiseRunError(RunErrorNumber::noValueLeft);
+    }
+}
+
+void afterValue() {
+    if (peekByte() == quote) {
+        consumeByte();
+    }
+    for (int next = peekByte(); next == blank || next == tab || next == lineFeed; next = peekByte()) {
+        consumeByte();
+    }
+    int next = peekByte();
+    if (next == comma) {
+        consumeByte();
+    } else if (next == carriageReturn) {
+        consumeByte();
+        if (peekByte() == lineFeed) {
+            consumeByte();
+        }
+    }
+}
+
+}  // namespace
+
+void resetControlFile() { file = OpenFile{}; }
+
+void openControlFile() {
+    beginDosRequest();
+    file.handle = requireDosSuccess(platform::openFile(controlFileName, readOnlyAccess));
+    file.open = true;
+    beginDosRequest();
+    uint16_t info = requireDosSuccess(platform::getDeviceInformation(file.handle));
+    // A device cannot be positioned; it is read block after block as it comes.
+    file.isDevice = (info & characterDeviceBit) != 0;
+    readBlock();
+}
+
+Text readText() {
+    startValue();
+    Text value = beginText();
+    if (peekByte() == quote) {
+        consumeByte();
+        for (int next = peekByte(); next != noByte; next = peekByte()) {
+            if (next == quote) {
+                afterValue();
+                break;
+            }
+            appendByte(value, static_cast<uint8_t>(next));
+            consumeByte();
+        }
+        finishText(value);
+        return value;
+    }
+    for (int next = peekByte(); next != noByte && next != endOfData; next = peekByte()) {
+        if (next == comma || next == carriageReturn) {
+            afterValue();
+            break;
+        }
+        consumeByte();
+        if (next != tab && next != lineFeed) {
+            appendByte(value, static_cast<uint8_t>(next));
+        }
+    }
+    finishText(value);
+    return value;
+}
+
+int16_t readNumber() {
+    startValue();
+    uint8_t collected[maxNumberBytes];
+    uint16_t length = 0;
+    for (int next = peekByte(); next != noByte && next != endOfData; next = peekByte()) {
+        if (next == comma || next == carriageReturn || next == blank || length == maxNumberBytes) {
+            afterValue();
+            break;
+        }
+        consumeByte();
+        if (next != tab && next != lineFeed) {
+            collected[length++] = static_cast<uint8_t>(next);
+        }
+    }
+    NumberValue number = convertNumber(collected, length);
+    if (number.overflow) {
+        // Stored like an overflowing numeric store: the step goes on and the
+        // check after it raises the error.
+        recordOverflow();
+    }
+    return number.value;
+}
+
+void closeControlFile() {
+    beginDosRequest();
+    requireDosSuccess(platform::closeFile(file.handle));
+    file.open = false;
+}
+
+void closeOpenFiles() {
+    // After a failed close the handle may still be DOS's: one more try, and
+    // whatever DOS answers, the program is ending.
+    if (file.open) {
+        file.open = false;
+        platform::closeFile(file.handle);
+    }
+}
+
+}  // namespace reradiz

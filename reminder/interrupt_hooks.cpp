@@ -1,0 +1,124 @@
+#include "reminder/interrupt_hooks.h"
+
+#include "platform/hardware.h"
+#include "platform/services.h"
+#include "reminder/hooks.h"
+#include "reminder/run_state.h"
+
+namespace reradiz {
+namespace {
+
+constexpr uint8_t breakScanCode = 0x46;
+constexpr uint8_t releasePrefix = 0xF0;
+constexpr uint8_t criticalCodeBits = 0x0F;
+constexpr uint8_t ignoreError = 0;
+
+constexpr uint8_t hookedVectors[] = {
+    Vector::divideError, Vector::nonMaskable, Vector::overflow, Vector::keyboard,
+    Vector::criticalError, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E,
+};
+constexpr int hookCount = sizeof hookedVectors;
+static_assert(hookedVectors[hookCount - 1] == Vector::lastEmulator, "every emulator vector");
+
+struct HookTable {
+    platform::FarPointer saved[hookCount];
+    bool installed;
+    uint8_t previousScanCode;
+    uint16_t startControlWord;
+};
+
+HookTable hooks;
+
+enum class Hooks : uint8_t { All, AllButCriticalError };
+
+bool included(Hooks which, uint8_t vector) {
+    return which == Hooks::All || vector != Vector::criticalError;
+}
+
+void takeVectors(Hooks which) {
+    for (uint8_t vector : hookedVectors) {
+        if (included(which, vector)) {
+            platform::setVector(vector, platform::hookEntry(vector));
+        }
+    }
+}
+
+void giveBackVectors(Hooks which) {
+    for (int i = 0; i < hookCount; ++i) {
+        if (included(which, hookedVectors[i])) {
+            platform::setVector(hookedVectors[i], hooks.saved[i]);
+        }
+    }
+}
+
+}  // namespace
+
+void installHooks() {
+    hooks = HookTable{};
+    for (int i = 0; i < hookCount; ++i) {
+        hooks.saved[i] = platform::getVector(hookedVectors[i]);
+    }
+    if (platform::coprocessorPresent()) {
+        hooks.startControlWord = platform::readCoprocessorControlWord();
+    }
+    takeVectors(Hooks::All);
+    hooks.installed = true;
+}
+
+void removeHooks() {
+    if (!hooks.installed) {
+        return;
+    }
+    giveBackVectors(Hooks::All);
+    hooks.installed = false;
+}
+
+void handBackHooksForCommand() { giveBackVectors(Hooks::AllButCriticalError); }
+
+void retakeHooksAfterCommand() { takeVectors(Hooks::AllButCriticalError); }
+
+uint16_t startControlWord() { return hooks.startControlWord; }
+
+bool isCtrlBreak(uint8_t scanCode, uint8_t previousScanCode, uint8_t shiftFlags) {
+    using namespace hardware::ShiftFlag;
+    return scanCode == breakScanCode && (shiftFlags & ctrl) != 0 &&
+           (shiftFlags & (leftShift | rightShift | alt)) == 0 && previousScanCode != releasePrefix;
+}
+
+KeyboardOutcome keyboardHook() {
+    uint8_t scanCode = platform::inPort(hardware::Port::keyboardData);
+    uint8_t previous = hooks.previousScanCode;
+    hooks.previousScanCode = scanCode;
+    if (!isCtrlBreak(scanCode, previous,
+                     platform::readBiosByte(hardware::BiosData::shiftFlags))) {
+        return KeyboardOutcome::PassOn;
+    }
+    runState.breakRequested = 1;
+    // Take the key off the keyboard and end the interrupt ourselves: the BIOS
+    // never sees it, so nothing is buffered or echoed.
+    uint8_t control = platform::inPort(hardware::Port::systemControl);
+    platform::outPort(hardware::Port::systemControl,
+                      static_cast<uint8_t>(control | hardware::keyboardAcknowledgeBit));
+    platform::outPort(hardware::Port::systemControl, control);
+    platform::outPort(hardware::Port::interruptController, hardware::endOfInterrupt);
+    return KeyboardOutcome::Consumed;
+}
+
+uint8_t criticalErrorHook(uint16_t errorWord) {
+    runState.criticalErrorCode = static_cast<uint8_t>(errorWord & criticalCodeBits);
+    runState.criticalErrorSeen = 1;
+    return ignoreError;
+}
+
+void numericExceptionHook() { recordOverflow(); }
+
+platform::FarPointer savedVector(uint8_t vector) {
+    for (int i = 0; i < hookCount; ++i) {
+        if (hookedVectors[i] == vector) {
+            return hooks.saved[i];
+        }
+    }
+    return platform::getVector(vector);
+}
+
+}  // namespace reradiz

@@ -1,0 +1,169 @@
+#include "reminder/number_syntax.h"
+
+namespace reradiz {
+namespace {
+
+constexpr int maxSignificantDigits = 18;
+// Past this many digits of exponent the value is out of range or rounds to 0
+// either way; clamping keeps the arithmetic in 32 bits.
+constexpr int32_t exponentClamp = 10000;
+constexpr uint32_t largestRadixValue = 0xFFFF;
+
+bool isDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
+
+// Digit value in bases up to 36: 0-9, then A-Z in either case; 99 for other bytes.
+uint8_t radixDigit(uint8_t byte) {
+    if (isDigit(byte)) {
+        return static_cast<uint8_t>(byte - '0');
+    }
+    uint8_t upper = static_cast<uint8_t>(byte & ~0x20);
+    if (upper >= 'A' && upper <= 'Z') {
+        return static_cast<uint8_t>(upper - 'A' + 10);
+    }
+    return 99;
+}
+
+NumberValue convertRadix(const uint8_t* bytes, uint16_t length) {
+    uint16_t at = 1;  // past the ampersand
+    uint8_t base = 8;
+    if (at < length) {
+        switch (bytes[at] & ~0x20) {
+            case 'B': base = 2; ++at; break;
+            case 'H': base = 16; ++at; break;
+            case 'O':
+            case 'Q': base = 8; ++at; break;
+            default: break;
+        }
+    }
+    uint32_t value = 0;
+    bool anyDigit = false;
+    for (; at < length; ++at) {
+        uint8_t digit = radixDigit(bytes[at]);
+        if (digit >= base) {
+            break;
+        }
+        anyDigit = true;
+        value = value * base + digit;
+        if (value > largestRadixValue) {
+            return NumberValue{0, false};
+        }
+    }
+    if (!anyDigit) {
+        return NumberValue{0, false};
+    }
+    // The 16-bit pattern read as a signed number: FFFFh is -1.
+    uint16_t pattern = static_cast<uint16_t>(value);
+    return NumberValue{static_cast<int16_t>(pattern), false};
+}
+
+// The decimal value is 0.d1 d2 ... dn times ten to the power `pointPosition`,
+// with d1 not zero. Rounds half to even and checks the 16-bit range.
+NumberValue roundDecimal(bool negative, const uint8_t* digits, int count, int32_t pointPosition) {
+    if (count == 0 || pointPosition < 0) {
+        return NumberValue{0, false};  // zero, or below 0.1 in magnitude
+    }
+    constexpr int32_t maxIntegerDigits = 5;  // 32768 has five
+    if (pointPosition > maxIntegerDigits) {
+        return NumberValue{0, true};
+    }
+    int32_t whole = 0;
+    for (int32_t i = 0; i < pointPosition; ++i) {
+        whole = whole * 10 + (i < count ? digits[i] : 0);
+    }
+    // Compare the fraction with one half.
+    int first = static_cast<int>(pointPosition);
+    bool roundUp = false;
+    if (first < count) {
+        if (digits[first] > 5) {
+            roundUp = true;
+        } else if (digits[first] == 5) {
+            bool beyondHalf = false;
+            for (int i = first + 1; i < count; ++i) {
+                if (digits[i] != 0) {
+                    beyondHalf = true;
+                }
+            }
+            roundUp = beyondHalf || (whole % 2 == 1);
+        }
+    }
+    if (roundUp) {
+        ++whole;
+    }
+    int32_t value = negative ? -whole : whole;
+    if (value < -32768 || value > 32767) {
+        return NumberValue{0, true};
+    }
+    return NumberValue{static_cast<int16_t>(value), false};
+}
+
+NumberValue convertDecimal(const uint8_t* bytes, uint16_t length) {
+    uint16_t at = 0;
+    bool negative = false;
+    if (at < length && (bytes[at] == '+' || bytes[at] == '-')) {
+        negative = bytes[at] == '-';
+        ++at;
+    }
+    uint8_t digits[maxSignificantDigits];
+    int count = 0;
+    int32_t pointPosition = 0;  // digits before the decimal point, leading zeros aside
+    bool anyDigit = false;
+    bool afterPoint = false;
+    for (; at < length; ++at) {
+        uint8_t byte = bytes[at];
+        if (byte == '.' && !afterPoint) {
+            afterPoint = true;
+            continue;
+        }
+        if (!isDigit(byte)) {
+            break;
+        }
+        anyDigit = true;
+        uint8_t digit = static_cast<uint8_t>(byte - '0');
+        if (count == 0 && digit == 0) {
+            if (afterPoint) {
+                --pointPosition;  // 0.05: the first significant digit is further right
+            }
+            continue;
+        }
+        if (!afterPoint) {
+            ++pointPosition;
+        }
+        // Digits past the eighteenth only shift the magnitude.
+        if (count < maxSignificantDigits) {
+            digits[count++] = digit;
+        }
+    }
+    if (!anyDigit) {
+        return NumberValue{0, false};
+    }
+    if (at < length) {
+        uint8_t marker = static_cast<uint8_t>(bytes[at] & ~0x20);
+        if (marker == 'E' || marker == 'D') {
+            ++at;
+            bool negativeExponent = false;
+            if (at < length && (bytes[at] == '+' || bytes[at] == '-')) {
+                negativeExponent = bytes[at] == '-';
+                ++at;
+            }
+            int32_t exponent = 0;
+            for (; at < length && isDigit(bytes[at]); ++at) {
+                if (exponent < exponentClamp) {
+                    exponent = exponent * 10 + (bytes[at] - '0');
+                }
+            }
+            pointPosition += negativeExponent ? -exponent : exponent;
+        }
+    }
+    return roundDecimal(negative, digits, count, pointPosition);
+}
+
+}  // namespace
+
+NumberValue convertNumber(const uint8_t* bytes, uint16_t length) {
+    if (length > 0 && bytes[0] == '&') {
+        return convertRadix(bytes, length);
+    }
+    return convertDecimal(bytes, length);
+}
+
+}  // namespace reradiz

@@ -1,0 +1,38 @@
+// The program's spine: start-up, the main sequence and the ways it ends.
+#pragma once
+
+#include <stdint.h>
+
+#include "reminder/text.h"
+
+namespace reradiz {
+
+// The values read from RERADIZ.CTL, in file order.
+struct ControlFile {
+    int16_t delaySeconds;
+    Text triggerDate;
+    Text runAfter;
+    Text afterCommand;
+    Text reminderFile;
+};
+
+struct RunValues {
+    ControlFile controlFile;
+    Text startDir;   // "C:\WORK", or "C:\" at the root
+    Text todayText;  // "MM-DD-YYYY"
+};
+
+extern RunValues runValues;
+
+bool textEquals(ConstText left, ConstText right);
+
+[[noreturn]] void reportRunError(uint8_t number, uint16_t location);
+[[noreturn]] void endProgram();
+
+Text captureStartDir();
+Text buildTodayText();
+
+// After a command the block is grown back; the arena may only use what came back.
+void arenaGrewBack(uint16_t blockParagraphs);
+
+}  // namespace reradiz
