@@ -1,0 +1,145 @@
+// DOS's requests about the system and the program: version, memory block, drive,
+// directory, date, extended error, string output and the program's end.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/services.h"
+#include "platform/sim/dos.h"
+#include "platform/sim/files.h"
+#include "platform/sim/interrupts.h"
+#include "platform/sim/pc.h"
+#include "platform/sim/teletype.h"
+
+namespace platform {
+
+using namespace sim::detail;
+
+namespace {
+
+namespace Function {
+constexpr uint8_t terminate = 0x00;
+constexpr uint8_t writeString = 0x09;
+constexpr uint8_t currentDrive = 0x19;
+constexpr uint8_t getDate = 0x2A;
+constexpr uint8_t getVersion = 0x30;
+constexpr uint8_t currentDirectory = 0x47;
+constexpr uint8_t resizeBlock = 0x4A;
+constexpr uint8_t exit = 0x4C;
+constexpr uint8_t extendedError = 0x59;
+}  // namespace Function
+
+constexpr uint8_t defaultDrive = 0;
+constexpr uint8_t firstDos3Major = 3;
+constexpr size_t directoryBufferBytes = 64;
+constexpr size_t longestString = 0x10000;  // a string with no '$' runs through the segment
+
+[[noreturn]] void endRun(sim::Ending ending, uint8_t returnCode) {
+    throw RunEnd{ending, returnCode};
+}
+
+}  // namespace
+
+DosVersion getDosVersion() {
+    Pc& m = pc();
+    DosRequest request(m, Function::getVersion);
+    // DOS 1 does not know the request and leaves AL = 0.
+    DosVersion version = m.config.dos.major >= 2 ? m.config.dos : DosVersion{0, 0};
+    request.finishPlain(static_cast<uint16_t>((version.minor << 8) | version.major));
+    return version;
+}
+
+DosReply resizeMemory(uint16_t paragraphs) {
+    Pc& m = pc();
+    DosRequest request(m, Function::resizeBlock);
+    request.call.argument = paragraphs;
+    if (!dosKnows(m, Function::resizeBlock))
+        return request.unknownToThisDos();
+    if (auto injected = request.injectedFailure())
+        return request.finish(*injected);
+    if (paragraphs > m.config.memoryParagraphs) {
+        // The largest size possible comes back instead of the error code.
+        return request.finish(DosReply{true, m.config.memoryParagraphs}, DosError::notEnoughMemory);
+    }
+    m.dos.blockParagraphs = paragraphs;
+    return request.finish(DosReply{false, 0});
+}
+
+uint8_t getCurrentDrive() {
+    Pc& m = pc();
+    DosRequest request(m, Function::currentDrive);
+    request.finishPlain(driveC);
+    return driveC;
+}
+
+DosReply getCurrentDirectory(uint8_t driveNumber, char* buffer64) {
+    Pc& m = pc();
+    DosRequest request(m, Function::currentDirectory);
+    request.call.argument = driveNumber;
+    if (!dosKnows(m, Function::currentDirectory))
+        return request.unknownToThisDos();
+    if (auto injected = request.injectedFailure())
+        return request.finish(*injected);
+    if (driveNumber != defaultDrive && driveNumber != driveC + 1) {
+        return request.finish(DosReply{true, DosError::invalidDrive});
+    }
+    bool otherDrive = false;
+    std::string path = canonicalPath(m, ".", &otherDrive).substr(1);
+    size_t length = std::min(path.size(), directoryBufferBytes - 1);
+    std::memcpy(buffer64, path.data(), length);
+    buffer64[length] = 0;
+    request.call.text = path.substr(0, length);
+    return request.finish(DosReply{false, 0});
+}
+
+DosDate getDate() {
+    Pc& m = pc();
+    DosRequest request(m, Function::getDate);
+    request.finishPlain(m.config.date.year);
+    return m.config.date;
+}
+
+uint16_t getExtendedError() {
+    Pc& m = pc();
+    DosRequest request(m, Function::extendedError);
+    if (m.config.dos.major < firstDos3Major) {
+        request.call.failed = true;  // DOS 2 does not know the request
+        request.finishPlain(0);
+        return 0;
+    }
+    request.finishPlain(m.dos.extendedError);
+    return m.dos.extendedError;
+}
+
+void writeDosString(const char* dollarTerminated) {
+    Pc& m = pc();
+    DosRequest request(m, Function::writeString);
+    size_t length = 0;
+    while (length < longestString && dollarTerminated[length] != '$') {
+        ++length;
+    }
+    request.call.text.assign(dollarTerminated, length);  // the '$' ends it and is not shown
+    request.finishPlain(0);
+    for (char byte : request.call.text) {
+        teletypeOut(m, static_cast<uint8_t>(byte));
+    }
+}
+
+void terminateProgram() {
+    Pc& m = pc();
+    DosRequest request(m, Function::terminate);
+    request.finishPlain(0);
+    endRun(sim::Ending::Terminated, 0);
+}
+
+void exitProgram(uint8_t returnCode) {
+    Pc& m = pc();
+    DosRequest request(m, Function::exit);
+    request.call.argument = returnCode;
+    if (!dosKnows(m, Function::exit)) {
+        request.call.failed = true;  // DOS 1 would come back; this machine ends the run anyway
+    }
+    request.finishPlain(0);
+    endRun(sim::Ending::Exited, returnCode);
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// The keyboard BIOS services, interrupt 16h.
+#include "platform/services.h"
+#include "platform/sim/clock.h"
+#include "platform/sim/keyboard.h"
+#include "platform/sim/pc.h"
+
+namespace platform {
+
+using namespace sim::detail;
+
+bool keystrokeWaiting() {
+    Pc& m = pc();
+    chargeService(m);
+    return keystrokeAvailable(m);
+}
+
+uint16_t readKeystroke() {
+    Pc& m = pc();
+    chargeService(m);
+    // The BIOS waits for a key: let virtual time run to each coming event in turn.
+    while (!keystrokeAvailable(m)) {
+        if (m.clock.reached >= m.clock.events.size()) {
+            throw RunEnd{sim::Ending::Stalled, 0};
+        }
+        advanceTo(m, m.clock.events[m.clock.reached].clock);
+    }
+    return takeKeystroke(m);
+}
+
+}  // namespace platform

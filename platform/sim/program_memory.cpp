@@ -1,0 +1,74 @@
+// The program's own memory and the BIOS data area as the program reaches them.
+#include "platform/services.h"
+#include "platform/sim/clock.h"
+#include "platform/sim/pc.h"
+
+namespace platform {
+
+using namespace sim::detail;
+
+namespace {
+constexpr uint16_t tickCounterOffset = 0x6C;
+}
+
+uint16_t environmentSegment() {
+    Pc& m = pc();
+    chargeService(m);
+    return m.memory.word(linear(Layout::programSegment, Layout::pspEnvironmentOffset));
+}
+
+uint16_t programSegment() {
+    chargeService(pc());
+    return Layout::programSegment;
+}
+
+FarPointer farAddress(const void* object) {
+    Pc& m = pc();
+    chargeService(m);
+    return m.memory.farAddressOf(object);
+}
+
+uint8_t readFarByte(FarPointer address) {
+    Pc& m = pc();
+    chargeService(m);
+    return m.memory.readFar(address);
+}
+
+uint16_t imageParagraphs() {
+    chargeService(pc());
+    return sim::simulatedImageParagraphs;
+}
+
+uint8_t* spareMemory() {
+    Pc& m = pc();
+    chargeService(m);
+    return m.memory.spare();
+}
+
+uint8_t readBiosByte(uint16_t offset) {
+    Pc& m = pc();
+    chargeService(m);
+    return m.memory.biosByte(offset);
+}
+
+uint16_t readBiosWord(uint16_t offset) {
+    Pc& m = pc();
+    if (offset == tickCounterOffset) {
+        return readTickWord(m);
+    }
+    chargeService(m);
+    return m.memory.biosWord(offset);
+}
+
+void writeBiosWord(uint16_t offset, uint16_t value) {
+    Pc& m = pc();
+    chargeService(m);
+    m.memory.setBiosWord(offset, value);
+    note(m, sim::BiosWordWrite{offset, value});
+}
+
+uint16_t readTickCounter() {
+    return readTickWord(pc());
+}
+
+}  // namespace platform
