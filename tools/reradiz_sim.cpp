@@ -1,0 +1,244 @@
+// reradiz-sim FOLDER [options]: runs the program on the simulated PC with FOLDER as
+// drive C: and prints the machine as the run left it. See docs/reradiz-sim.md.
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/sim/machine.h"
+#include "platform/sim/snapshot.h"
+
+namespace {
+
+constexpr int badUsage = 2;
+constexpr int machineFault = 1;
+
+struct BadOption : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct KeysAt {
+    double tick;
+    std::string text;
+};
+
+struct Options {
+    sim::Config config;
+    std::vector<double> breaks;
+    std::vector<KeysAt> keys;
+    bool trace = false;
+};
+
+unsigned long parseNumber(const std::string& text, const std::string& option,
+                          unsigned long highest) {
+    if (text.empty()) {
+        throw BadOption(option + " needs a number");
+    }
+    size_t used = 0;
+    unsigned long value = 0;
+    try {
+        value = std::stoul(text, &used, 0);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || text[0] == '-' || value > highest) {
+        throw BadOption(option + ": not a number from 0 to " + std::to_string(highest) + ": " +
+                        text);
+    }
+    return value;
+}
+
+double parseTick(const std::string& text, const std::string& option) {
+    size_t used = 0;
+    double value = -1;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (text.empty() || used != text.size() || !(value >= 0)) {
+        throw BadOption(option + ": not a tick count: " + text);
+    }
+    return value;
+}
+
+bool leapYear(unsigned year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+platform::DosDate parseDate(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+        throw BadOption("--date wants YYYY-MM-DD: " + text);
+    }
+    auto part = [&](size_t at, size_t length) {
+        std::string digits = text.substr(at, length);
+        for (char c : digits) {
+            if (c < '0' || c > '9')
+                throw BadOption("--date wants YYYY-MM-DD: " + text);
+        }
+        return static_cast<unsigned>(std::stoul(digits));
+    };
+    unsigned year = part(0, 4), month = part(5, 2), day = part(8, 2);
+    static const unsigned daysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1980 || year > 2099) {
+        throw BadOption("--date: DOS knows the years 1980 to 2099 only: " + text);
+    }
+    if (month < 1 || month > 12 || day < 1 ||
+        day > daysIn[month - 1] + (month == 2 && leapYear(year) ? 1 : 0)) {
+        throw BadOption("--date: no such day: " + text);
+    }
+    return platform::DosDate{static_cast<uint16_t>(year), static_cast<uint8_t>(month),
+                             static_cast<uint8_t>(day)};
+}
+
+platform::DosDate today() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return platform::DosDate{static_cast<uint16_t>(local.tm_year + 1900),
+                             static_cast<uint8_t>(local.tm_mon + 1),
+                             static_cast<uint8_t>(local.tm_mday)};
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    options.config.date = today();
+    std::optional<std::string> folder;
+    std::optional<std::pair<unsigned long, unsigned long>> cursor;
+    bool environmentGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--trace") {
+            options.trace = true;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            if (folder)
+                throw BadOption("one folder only: " + arg);
+            folder = arg;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            throw BadOption(arg + " needs a value");
+        }
+        std::string value = argv[++i];
+        sim::Config& c = options.config;
+        if (arg == "--date") {
+            c.date = parseDate(value);
+        } else if (arg == "--dir") {
+            if (value.empty() || value[0] != '\\' || value.size() > 64) {
+                throw BadOption("--dir wants a path such as \\WORK: " + value);
+            }
+            c.currentDirectory = value;
+        } else if (arg == "--dos") {
+            size_t dot = value.find('.');
+            if (dot == std::string::npos)
+                throw BadOption("--dos wants MAJOR.MINOR: " + value);
+            c.dos.major = static_cast<uint8_t>(parseNumber(value.substr(0, dot), arg, 9));
+            c.dos.minor = static_cast<uint8_t>(parseNumber(value.substr(dot + 1), arg, 99));
+            if (c.dos.major == 0)
+                throw BadOption("--dos: versions begin at 1.0");
+        } else if (arg == "--cpu") {
+            if (value == "8086") {
+                c.processor = sim::Processor::i8086;
+            } else if (value == "80286") {
+                c.processor = sim::Processor::i80286;
+            } else if (value == "80386") {
+                c.processor = sim::Processor::i80386;
+            } else {
+                throw BadOption("--cpu is 8086, 80286 or 80386: " + value);
+            }
+        } else if (arg == "--memory") {
+            c.memoryParagraphs = static_cast<uint16_t>(parseNumber(value, arg, 0xFFFF));
+        } else if (arg == "--mode") {
+            unsigned long mode = parseNumber(value, arg, 7);
+            if (mode > 3 && mode != 7)
+                throw BadOption("--mode is 0, 1, 2, 3 or 7: " + value);
+            c.videoMode = static_cast<uint8_t>(mode);
+        } else if (arg == "--cursor") {
+            size_t comma = value.find(',');
+            if (comma == std::string::npos)
+                throw BadOption("--cursor wants ROW,COL: " + value);
+            cursor = std::make_pair(parseNumber(value.substr(0, comma), arg, 25),
+                                    parseNumber(value.substr(comma + 1), arg, 80));
+        } else if (arg == "--env") {
+            if (value.find('=') == std::string::npos)
+                throw BadOption("--env wants NAME=VALUE: " + value);
+            if (!environmentGiven)
+                c.environment.clear();
+            environmentGiven = true;
+            c.environment.push_back(value);
+        } else if (arg == "--break-at") {
+            options.breaks.push_back(parseTick(value, arg));
+        } else if (arg == "--keys-at") {
+            size_t colon = value.find(':');
+            if (colon == std::string::npos)
+                throw BadOption("--keys-at wants TICK:TEXT: " + value);
+            options.keys.push_back(
+                KeysAt{parseTick(value.substr(0, colon), arg), value.substr(colon + 1)});
+        } else if (arg == "--stop-at-tick") {
+            c.stopAtTick = parseNumber(value, arg, 0xFFFFFFFFul);
+        } else if (arg == "--stop-at-exec") {
+            c.stopAtExec = static_cast<unsigned>(parseNumber(value, arg, 0xFFFF));
+            if (*c.stopAtExec == 0)
+                throw BadOption("--stop-at-exec counts from 1");
+        } else {
+            throw BadOption("unknown option " + arg);
+        }
+    }
+    if (!folder) {
+        throw BadOption("usage: reradiz-sim FOLDER [options]");
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(*folder, error)) {
+        throw BadOption("no such folder: " + *folder);
+    }
+    options.config.driveFolder = *folder;
+    if (cursor) {
+        unsigned long columns = options.config.videoMode <= 1 ? 40 : 80;
+        if (cursor->first < 1 || cursor->second < 1 || cursor->second > columns) {
+            throw BadOption("--cursor outside the 25 x " + std::to_string(columns) + " screen");
+        }
+        options.config.cursorRow = static_cast<uint8_t>(cursor->first - 1);
+        options.config.cursorColumn = static_cast<uint8_t>(cursor->second - 1);
+    }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        options = parse(argc, argv);
+    } catch (const BadOption& bad) {
+        std::cerr << "reradiz-sim: " << bad.what() << "\n";
+        return badUsage;
+    }
+    try {
+        sim::Machine machine(options.config);
+        for (double tick : options.breaks) {
+            machine.ctrlBreakAt(sim::ticks(tick));
+        }
+        for (const KeysAt& keys : options.keys) {
+            machine.typeTextAt(sim::ticks(keys.tick), keys.text);
+        }
+        sim::RunResult result = machine.run();
+        std::cout << sim::snapshotText(machine, result);
+        if (options.trace) {
+            std::cout << sim::dosTraceText(machine);
+        }
+    } catch (const std::invalid_argument& bad) {
+        std::cerr << "reradiz-sim: " << bad.what() << "\n";
+        return badUsage;
+    } catch (const std::exception& fault) {
+        std::cerr << "reradiz-sim: " << fault.what() << "\n";
+        return machineFault;
+    }
+    return 0;
+}
