@@ -1,0 +1,296 @@
+// The spine: start-up checks, the error report, the date gate and every way out.
+#include <gtest/gtest.h>
+
+#include "platform/sim/machine.h"
+#include "support.h"
+
+namespace {
+
+using support::controlFile;
+using support::cursor;
+using support::row;
+
+struct ReportCase {
+    const char* name;
+    std::string file;  // empty with noFile: no RERADIZ.CTL at all
+    bool noFile;
+    std::vector<sim::DosFault> faults;
+    uint8_t dosMajor;
+    std::string report;
+};
+
+class ErrorReport : public testing::TestWithParam<ReportCase> {};
+
+// The report stands on a fresh row in light grey, with the cursor right behind it
+// and nothing else drawn; the locations rise in the order the steps run.
+TEST_P(ErrorReport, ShowsNumberAndLocation) {
+    const ReportCase& c = GetParam();
+    sim::Config config;
+    config.dos = platform::DosVersion{c.dosMajor, 0};
+    config.cursorRow = 4;  // row 5, column 10: the report must begin a row of its own
+    config.cursorColumn = 9;
+    sim::Machine machine(config);
+    machine.putText(4, 0, "C:\\>RERADIZ", 0x07);
+    if (!c.noFile) {
+        machine.addFile("\\RERADIZ.CTL", c.file);
+    }
+    for (const sim::DosFault& fault : c.faults) {
+        machine.injectFault(fault);
+    }
+    sim::RunResult result = machine.run();
+    ASSERT_TRUE(result.exited());
+    EXPECT_EQ(result.returnCode, 0);
+    EXPECT_EQ(support::rowStart(machine, 5, 11), "C:\\>RERADIZ");
+    EXPECT_EQ(row(machine, 6), c.report + support::blanks(80 - c.report.size()));
+    EXPECT_TRUE(support::rowHasAttribute(machine, 6, 1, static_cast<int>(c.report.size()), support::lightGrey));
+    EXPECT_EQ(cursor(machine), std::make_pair(6, static_cast<int>(c.report.size()) + 1));
+    EXPECT_TRUE(machine.cursorVisible());
+    EXPECT_EQ(machine.vectors(), machine.vectorsAtStart());
+    EXPECT_TRUE(machine.openHandles().empty());
+}
+
+const std::string today = "03-15-1991";
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ErrorReport,
+    testing::Values(
+        ReportCase{"DirectoryQueryFails", controlFile({"1", "x", "Y"}), false,
+                   {sim::DosFault{0x47, 1, 15, 15, {}}}, 5, "Error 68 at pgm-ctr: 10"},
+        ReportCase{"NoControlFile", "", true, {}, 5, "Error 53 at pgm-ctr: 20"},
+        ReportCase{"OpenRefusedUnderDos2", "", false, {sim::DosFault{0x3D, 1, 4, {}, {}}}, 2,
+                   "Error 67 at pgm-ctr: 20"},
+        ReportCase{"OpenRefusedUnderDos3", "", false, {sim::DosFault{0x3D, 1, 4, 32, {}}}, 3,
+                   "Error 70 at pgm-ctr: 20"},
+        ReportCase{"EmptyFile", "", false, {}, 5, "Error 62 at pgm-ctr: 30"},
+        ReportCase{"FirstBlockReadFaultIsPartOfOpening", "5\r\n", false,
+                   {sim::DosFault{0x3F, 1, {}, {}, 0x000B}}, 5, "Error 72 at pgm-ctr: 20"},
+        ReportCase{"SecondBlockReadFaultIsCritical", std::string(127, ' ') + "5\r\n", false,
+                   {sim::DosFault{0x3F, 2, {}, {}, 0x000B}}, 5, "Error 72 at pgm-ctr: 30"},
+        ReportCase{"DelayOutOfRange", controlFile({"40000", "x", "Y"}), false, {}, 5,
+                   "Error 6 at pgm-ctr: 40"},
+        ReportCase{"OnlyANumber", controlFile({"5"}), false, {}, 5, "Error 62 at pgm-ctr: 50"},
+        ReportCase{"NumberAndDate", controlFile({"5", "03-15-1991"}), false, {}, 5,
+                   "Error 62 at pgm-ctr: 60"},
+        ReportCase{"DamagedMemoryHasNoLocation", "", false, {sim::DosFault{0x3D, 1, 7, 7, {}}}, 5,
+                   "Error 242"},
+        ReportCase{"TriggerDayWithThreeValues", controlFile({"5", "03-15-1991", "Y"}), false, {}, 5,
+                   "Error 62 at pgm-ctr: 80"},
+        ReportCase{"TriggerDayWithFourValues", controlFile({"5", "03-15-1991", "Y", "CHKDSK"}), false, {},
+                   5, "Error 62 at pgm-ctr: 90"},
+        ReportCase{"CloseFails", support::triggerDayFile(), false, {sim::DosFault{0x3E, 1, 6, 6, {}}}, 5,
+                   "Error 51 at pgm-ctr: 100"}),
+    support::CaseName());
+
+TEST(ErrorReport, OnRow24ScrollsFirstAndLeavesRow25Alone) {
+    sim::Config config;
+    config.cursorRow = 23;
+    sim::Machine machine(config);
+    machine.putText(0, 0, "top row", 0x07);
+    machine.putText(1, 0, "second row", 0x07);
+    machine.putText(24, 0, "bottom row", 0x07);
+    machine.run();
+    EXPECT_EQ(support::rowStart(machine, 1, 10), "second row");
+    EXPECT_EQ(support::rowStart(machine, 24, 23), "Error 53 at pgm-ctr: 20");
+    EXPECT_EQ(support::rowStart(machine, 25, 10), "bottom row");
+    EXPECT_EQ(cursor(machine), std::make_pair(24, 24));
+}
+
+struct StartupCase {
+    const char* name;
+    uint8_t dosMajor;
+    uint16_t memoryParagraphs;
+    sim::Processor processor;
+    const char* message;
+};
+
+class StartupCheck : public testing::TestWithParam<StartupCase> {};
+
+// The first failing check is reported through DOS, with no line end, and the
+// console is never opened: no cell, cursor or video service is touched.
+TEST_P(StartupCheck, ReportsThroughDosAndEndsWithCodeZero) {
+    const StartupCase& c = GetParam();
+    sim::Config config;
+    config.dos = platform::DosVersion{c.dosMajor, 0};
+    config.memoryParagraphs = c.memoryParagraphs;
+    config.processor = c.processor;
+    sim::Machine machine(config);
+    machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
+    sim::RunResult result = machine.run();
+    EXPECT_EQ(result.ending, sim::Ending::Terminated);
+    EXPECT_EQ(result.returnCode, 0);
+    std::vector<sim::DosCall> output = machine.record().dosCalls(0x09);
+    ASSERT_EQ(output.size(), 1u);
+    EXPECT_EQ(output[0].text, c.message);
+    EXPECT_EQ(machine.record().count<sim::CellStore>(), 0u);
+    EXPECT_EQ(machine.record().count<sim::CellFill>(), 0u);
+    EXPECT_EQ(machine.record().count<sim::VideoCall>(), 0u);
+    EXPECT_EQ(machine.record().count<sim::BiosWordWrite>(), 0u);
+    EXPECT_TRUE(machine.record().dosCalls(0x3D).empty());
+    EXPECT_EQ(machine.vectors(), machine.vectorsAtStart());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, StartupCheck,
+    testing::Values(
+        StartupCase{"Dos1", 1, 0x9000, sim::Processor::i80386, "Requires DOS 2/3.XX"},
+        StartupCase{"Dos1OnAnOldMachine", 1, 0x0100, sim::Processor::i8086, "Requires DOS 2/3.XX"},
+        StartupCase{"TooLittleMemory", 2, sim::simulatedImageParagraphs - 1, sim::Processor::i8086,
+                    "Program too big"},
+        StartupCase{"Processor8086", 5, 0x9000, sim::Processor::i8086, "No 80286/80386"}),
+    support::CaseName());
+
+TEST(Startup, JustEnoughMemoryPasses) {
+    sim::Config config;
+    config.memoryParagraphs = sim::simulatedImageParagraphs + 0x100;
+    config.processor = sim::Processor::i80286;
+    config.dos = platform::DosVersion{2, 0};
+    sim::Machine machine(config);
+    machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
+    EXPECT_EQ(machine.run().ending, sim::Ending::Exited);
+    EXPECT_TRUE(machine.record().dosCalls(0x09).empty());
+}
+
+TEST(Startup, TimerIsResetOnceAfterATickChange) {
+    sim::Config config;
+    config.timerDivisorAtStart = 1193;  // left at 1 kHz by an earlier program
+    sim::Machine machine(config);
+    machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
+    machine.run();
+    EXPECT_EQ(machine.record().programPortWrites(0x43), std::vector<uint8_t>{0x36});
+    EXPECT_EQ(machine.record().programPortWrites(0x40), (std::vector<uint8_t>{0x00, 0x00}));
+    std::vector<uint8_t> speaker = machine.record().programPortWrites(0x61);
+    ASSERT_FALSE(speaker.empty());
+    EXPECT_EQ(speaker.front() & 0x03, 0);
+    for (const sim::Entry& entry : machine.record().entries()) {
+        if (const auto* write = std::get_if<sim::PortWrite>(&entry.what); write && write->port == 0x43) {
+            EXPECT_GE(entry.clock, 1193u) << "reprogrammed before the tick counter changed";
+        }
+    }
+}
+
+struct DateCase {
+    platform::DosDate date;
+    const char* triggerDate;
+    bool matches;
+};
+
+class DateGate : public testing::TestWithParam<DateCase> {};
+
+// Only the exact ten bytes of today's date lead to the reminder; any other day
+// goes straight to the closing screen.
+TEST_P(DateGate, ComparesTheTextExactly) {
+    const DateCase& c = GetParam();
+    sim::Config config;
+    config.date = c.date;
+    sim::Machine machine(config);
+    machine.addFile("\\RERADIZ.CTL", controlFile({"0", c.triggerDate, "N", "", "NOTES.TXT"}));
+    sim::RunResult result = machine.run();
+    EXPECT_EQ(result.ending, sim::Ending::Exited);
+    EXPECT_EQ(machine.execCalls().size(), c.matches ? 1u : 0u) << c.triggerDate;
+    EXPECT_EQ(support::attribute(machine, 1, 1), support::whiteOnBlue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, DateGate,
+    testing::Values(DateCase{{1991, 3, 7}, "03-07-1991", true}, DateCase{{1999, 12, 31}, "12-31-1999", true},
+                    DateCase{{2000, 1, 1}, "01-01-2000", true}, DateCase{{2099, 12, 31}, "12-31-2099", true},
+                    DateCase{{1980, 1, 1}, "01-01-1980", true}, DateCase{{1991, 3, 7}, "3-7-1991", false},
+                    DateCase{{1991, 3, 7}, "03/07/1991", false}, DateCase{{1991, 3, 7}, "03-07-91", false},
+                    DateCase{{1991, 3, 7}, "03-07-1991 ", false}, DateCase{{1991, 3, 7}, "  03-07-1991", true},
+                    DateCase{{2000, 1, 1}, "01-01-1900", false}));
+
+struct StartDirCase {
+    const char* directory;
+    const char* reminderFile;
+    const char* typedPath;
+};
+
+class StartDir : public testing::TestWithParam<StartDirCase> {};
+
+TEST_P(StartDir, NamesTheReminderFile) {
+    const StartDirCase& c = GetParam();
+    sim::Config config;
+    config.currentDirectory = c.directory;
+    sim::Machine machine(config);
+    machine.addFile(std::string(c.directory) + (std::string(c.directory) == "\\" ? "" : "\\") + "RERADIZ.CTL",
+                    support::triggerDayFile("0", "N", "", c.reminderFile));
+    machine.run();
+    ASSERT_EQ(machine.execCalls().size(), 1u);
+    EXPECT_EQ(machine.execCalls()[0].commandText(), std::string("/C TYPE ") + c.typedPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directories, StartDir,
+                         testing::Values(StartDirCase{"\\", "NOTES.TXT", "C:\\NOTES.TXT"},
+                                         StartDirCase{"\\WORK", "\\NOTES.TXT", "C:\\WORK\\NOTES.TXT"},
+                                         StartDirCase{"\\WORK", "NOTES.TXT", "C:\\WORKNOTES.TXT"},
+                                         StartDirCase{"\\WORK\\NOTES", "\\A.TXT", "C:\\WORK\\NOTES\\A.TXT"}));
+
+struct WayOut {
+    const char* name;
+    std::string file;
+    std::optional<double> breakAtTick;
+    sim::Ending ending;
+};
+
+class EveryWayOut : public testing::TestWithParam<WayOut> {};
+
+// Whatever ends the run, the vectors are as they were and the code is 0.
+TEST_P(EveryWayOut, RestoresVectorsAndReturnsZero) {
+    const WayOut& c = GetParam();
+    sim::Machine machine;
+    machine.addFile("\\RERADIZ.CTL", c.file);
+    machine.addFile("\\NOTES.TXT", "Backup today.\r\n");
+    if (c.breakAtTick) {
+        machine.ctrlBreakAt(sim::ticks(*c.breakAtTick));
+    }
+    sim::RunResult result = machine.run();
+    EXPECT_EQ(result.ending, c.ending);
+    EXPECT_EQ(result.returnCode, 0);
+    EXPECT_EQ(machine.vectors(), machine.vectorsAtStart());
+    EXPECT_EQ(machine.cursorShape(), 0x0607);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, EveryWayOut,
+    testing::Values(WayOut{"OtherDay", support::otherDayFile(), {}, sim::Ending::Exited},
+                    WayOut{"TriggerDay", support::triggerDayFile("2"), {}, sim::Ending::Exited},
+                    WayOut{"RunError", "", {}, sim::Ending::Exited},
+                    WayOut{"BreakDuringCountdown", support::triggerDayFile("5"), 40.0, sim::Ending::Exited}),
+    support::CaseName());
+
+TEST(CtrlBreak, DuringStartupEndsBeforeTheFirstStep) {
+    sim::Machine machine;
+    machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
+    // Pressed while the start-up checks ask DOS for its version.
+    machine.injectFault(sim::DosFault{0x30, 1, {}, {}, {}, true});
+    sim::RunResult result = machine.run();
+    EXPECT_EQ(result.ending, sim::Ending::Exited);
+    EXPECT_TRUE(machine.record().dosCalls(0x3D).empty());
+    EXPECT_TRUE(machine.record().dosCalls(0x47).empty());
+    EXPECT_EQ(machine.record().count<sim::CellStore>(), 0u);
+}
+
+TEST(CtrlBreak, AfterTheFirstPollOnAnOrdinaryDayLeavesAnEmptyBlueScreen) {
+    sim::Machine machine;
+    machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
+    // Pressed while the timer reset waits for a tick: nothing is written until the
+    // closing screen, whose first text ends the run.
+    machine.ctrlBreakAt(20000);
+    machine.run();
+    for (int r = 1; r <= 25; ++r) {
+        ASSERT_EQ(row(machine, r), support::blanks(80)) << "row " << r;
+        ASSERT_TRUE(support::rowHasAttribute(machine, r, 1, 80, support::whiteOnBlue)) << "row " << r;
+    }
+    EXPECT_EQ(cursor(machine), std::make_pair(1, 1));
+    EXPECT_TRUE(machine.keyboardBuffer().empty());
+}
+
+TEST(NumericException, FromTheCoprocessorIsRaisedAtTheNextCheckPoint) {
+    sim::Machine machine;
+    machine.addFile("\\RERADIZ.CTL", support::triggerDayFile("5"));
+    machine.interruptAt(sim::ticks(30.5), 0x02);
+    machine.run();
+    EXPECT_EQ(support::rowStart(machine, 4, 24), "Error 6 at pgm-ctr: 150 ");
+}
+
+}  // namespace

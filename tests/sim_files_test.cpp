@@ -1,0 +1,137 @@
+// Drive C: of the simulated PC: a host folder and in-memory files, names matched
+// without regard to case, and DOS's error codes for what is not there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/services.h"
+#include "platform/sim/machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A host folder with mixed-case names, as a Linux checkout would hold them.
+class HostDrive : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder() = fs::temp_directory_path() / ("sim_files_" + std::to_string(::getpid()));
+        fs::create_directories(folder() / "Work");
+        std::ofstream(folder() / "Work" / "Reradiz.ctl", std::ios::binary) << "host control";
+        std::ofstream(folder() / "top.TXT", std::ios::binary) << "host top";
+    }
+    static void TearDownTestSuite() { fs::remove_all(folder()); }
+    static fs::path& folder() {
+        static fs::path path;
+        return path;
+    }
+};
+
+struct OpenCase {
+    const char* name;
+    uint16_t error;  // 0: opens
+    const char* firstBytes;
+};
+
+class OpenOnDrive : public HostDrive, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenOnDrive, FindsTheFileOrGivesDosError) {
+    sim::Config config;
+    config.driveFolder = folder().string();
+    config.currentDirectory = "\\WORK";
+    sim::Machine machine(config);
+    machine.addFile("\\Data\\Item.txt", "memory item");
+    const OpenCase& c = GetParam();
+    platform::DosReply opened{};
+    std::string bytes;
+    machine.runWith([&] {
+        opened = platform::openFile(c.name, 0);
+        if (!opened.failed) {
+            uint8_t buffer[128];
+            platform::DosReply read = platform::readFile(opened.value, buffer, sizeof buffer);
+            bytes.assign(reinterpret_cast<char*>(buffer), read.value);
+        }
+    });
+    if (c.error != 0) {
+        EXPECT_TRUE(opened.failed);
+        EXPECT_EQ(opened.value, c.error);
+    } else {
+        ASSERT_FALSE(opened.failed) << "error " << opened.value;
+        EXPECT_EQ(bytes.substr(0, std::string(c.firstBytes).size()), c.firstBytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OpenOnDrive,
+    testing::Values(OpenCase{"RERADIZ.CTL", 0, "host control"},
+                    OpenCase{"c:reradiz.ctl", 0, "host control"},
+                    OpenCase{"C:\\WORK\\RERADIZ.CTL", 0, "host control"},
+                    OpenCase{"..\\TOP.txt", 0, "host top"},
+                    OpenCase{"\\data\\ITEM.TXT", 0, "memory item"},
+                    OpenCase{"\\COMMAND.COM", 0, ""}, OpenCase{"MISSING.TXT", 2, ""},
+                    OpenCase{"\\NOPE\\RERADIZ.CTL", 3, ""}, OpenCase{"\\TOP.TXT\\X", 3, ""},
+                    OpenCase{"D:\\TOP.TXT", 3, ""}, OpenCase{"\\WORK", 5, ""}));
+
+TEST(DosFaults, NthCallFailsAndExtendedErrorFollows) {
+    sim::Machine machine;
+    machine.addFile("\\A.TXT", "a");
+    machine.injectFault(sim::DosFault{0x3D, 2, uint16_t{5}, uint16_t{32}, std::nullopt});
+    platform::DosReply first{}, second{};
+    uint16_t extended = 0;
+    machine.runWith([&] {
+        first = platform::openFile("A.TXT", 0);
+        second = platform::openFile("A.TXT", 0);
+        extended = platform::getExtendedError();
+    });
+    EXPECT_FALSE(first.failed);
+    EXPECT_TRUE(second.failed);
+    EXPECT_EQ(second.value, 5);
+    EXPECT_EQ(extended, 32);
+}
+
+TEST(DosFaults, CriticalErrorReachesTheHookAndTheCallStillSucceeds) {
+    sim::Machine machine;
+    machine.addFile("\\A.TXT", "a");
+    machine.injectFault(sim::DosFault{0x3F, 1, std::nullopt, std::nullopt, uint16_t{0x0002}});
+    uint16_t seen = 0xFFFF;
+    sim::CoreHooks hooks;
+    hooks.criticalError = [&](uint16_t errorWord) {
+        seen = errorWord;
+        return uint8_t{0};
+    };
+    machine.setHooks(hooks);
+    platform::DosReply read{};
+    machine.runWith([&] {
+        platform::setVector(0x24, platform::hookEntry(0x24));
+        platform::DosReply opened = platform::openFile("A.TXT", 0);
+        uint8_t buffer[4];
+        read = platform::readFile(opened.value, buffer, sizeof buffer);
+    });
+    EXPECT_EQ(seen, 0x0002);
+    EXPECT_FALSE(read.failed);
+    EXPECT_EQ(read.value, 1);
+}
+
+TEST(DosFaults, CtrlBreakDuringACallGoesThroughTheVectorInstalledThen) {
+    sim::Machine machine;
+    machine.injectFault(sim::DosFault{0x30, 1, std::nullopt, std::nullopt, std::nullopt, true});
+    std::vector<uint8_t> seen;
+    sim::CoreHooks hooks;
+    hooks.keyboard = [&] {
+        seen.push_back(platform::inPort(0x60));
+        return reradiz::KeyboardOutcome::PassOn;
+    };
+    hooks.savedVector = [](uint8_t vector) { return sim::Machine::platformVector(vector); };
+    machine.setHooks(hooks);
+    machine.runWith([] {
+        platform::setVector(0x09, platform::hookEntry(0x09));
+        platform::disableInterrupts();  // DOS works with interrupts on all the same
+        platform::getDosVersion();
+    });
+    EXPECT_EQ(seen, (std::vector<uint8_t>{0x1D, 0x46, 0xC6, 0x9D}));
+    EXPECT_EQ(machine.keyboardBuffer(), (std::vector<uint16_t>{0x0000}));  // the BIOS's own break
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Small helpers shared by the tests that run the program on the simulated PC.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "platform/sim/machine.h"
+
+namespace support {
+
+// Names parameterised cases after their `name` field.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const testing::TestParamInfo<Case>& info) const {
+        return info.param.name;
+    }
+};
+
+constexpr uint8_t lightGrey = 0x07;
+constexpr uint8_t whiteOnBlue = 0x1F;
+constexpr uint8_t whiteOnRed = 0x4F;
+constexpr uint8_t yellowOnMagenta = 0x5E;
+
+// A control file as an editor writes it: every line ended by CR LF.
+inline std::string controlFile(std::initializer_list<const char*> lines) {
+    std::string bytes;
+    for (const char* line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// A well-formed file for 15 March 1991, the date the machine reports by default.
+inline std::string triggerDayFile(const char* delay = "3", const char* runAfter = "Y",
+                                  const char* afterCommand = "CHKDSK",
+                                  const char* reminderFile = "NOTES.TXT") {
+    return controlFile({delay, "03-15-1991", runAfter, afterCommand, reminderFile});
+}
+
+inline std::string otherDayFile() { return controlFile({"10", "12-24-1991", "Y"}); }
+
+// Rows and columns are 1-based here, as on the program's own screen.
+inline std::string row(const sim::Machine& machine, int row) {
+    return machine.rowText(static_cast<uint8_t>(row - 1));
+}
+
+inline std::string rowStart(const sim::Machine& machine, int row, size_t length) {
+    return support::row(machine, row).substr(0, length);
+}
+
+inline uint8_t attribute(const sim::Machine& machine, int row, int column) {
+    return machine.cell(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1)).attribute;
+}
+
+// True when columns first..last of the row all have the attribute.
+inline bool rowHasAttribute(const sim::Machine& machine, int row, int first, int last, uint8_t attr) {
+    for (int column = first; column <= last; ++column) {
+        if (attribute(machine, row, column) != attr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline std::pair<int, int> cursor(const sim::Machine& machine) {
+    uint16_t word = machine.cursorWord();
+    return {(word >> 8) + 1, (word & 0xFF) + 1};
+}
+
+inline std::string blanks(size_t count) { return std::string(count, ' '); }
+
+}  // namespace support
