@@ -294,3 +294,41 @@ TEST(NumericException, FromTheCoprocessorIsRaisedAtTheNextCheckPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MemoryCase {
+    const char* name;
+    uint16_t memoryParagraphs;
+    size_t reminderFileBytes;
+    std::string report;
+};
+
+class TextMemory : public testing::TestWithParam<MemoryCase> {};
+
+// Texts live in the part of the program's segment DOS granted beyond the image.
+TEST_P(TextMemory, RunsOutAsErrorSevenOrFifteen) {
+    const MemoryCase& c = GetParam();
+    sim::Config config;
+    config.memoryParagraphs = c.memoryParagraphs;
+    sim::Machine machine(config);
+    std::string reminderFile(c.reminderFileBytes, 'R');
+    machine.addFile("\\RERADIZ.CTL", support::triggerDayFile("0", "N", "", reminderFile.c_str()));
+    machine.run();
+    std::string shown = support::row(machine, 2);
+    EXPECT_EQ(shown.substr(0, c.report.size() + 1), c.report + " ");
+}
+
+constexpr uint16_t image = sim::simulatedImageParagraphs;
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, TextMemory,
+    testing::Values(
+        MemoryCase{"NoRoomForStartDir", image + 4, 1, "Error 7 at pgm-ctr: 10"},
+        MemoryCase{"JoinedCommandTooLong", 0x9000, 32743, "Error 15 at pgm-ctr: 120"},
+        // 32750 bytes is a legal length; two texts that long do not fit the segment.
+        MemoryCase{"JoinedCommandAtTheLengthLimit", 0x9000, 32742, "Error 7 at pgm-ctr: 120"},
+        MemoryCase{"NoRoomForTheJoinedCommand", image + 0x0900, 20000, "Error 7 at pgm-ctr: 120"}),
+    support::CaseName());
+
+}  // namespace
