@@ -179,7 +179,7 @@ TEST(RunCommand, MemoryHooksCoprocessorAndConsoleGoAndComeBackInOrder) {
     }());
     EXPECT_NE(call.vectors[0x24], machine.vectorsAtStart()[0x24]) << "the critical-error handler stays";
     EXPECT_EQ(call.cursorWord, 0x0000);
-    EXPECT_LT(call.blockParagraphs, 0x0400);
+    EXPECT_LT(call.blockParagraphs, sim::simulatedImageParagraphs + 0x10) << "image and a few texts";
 }
 
 struct RefusalCase {

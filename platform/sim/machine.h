@@ -41,8 +41,8 @@ constexpr uint64_t clocksPerTick = 65536;
 constexpr uint64_t serviceCostClocks = 40;
 
 // Paragraphs of the program's loaded image (PSP, code, data and stack) as this
-// machine reports them: 12 KiB, about what the built program takes.
-constexpr uint16_t simulatedImageParagraphs = 0x0300;
+// machine reports them: about 17 KiB, close to what RERADIZ.EXE takes.
+constexpr uint16_t simulatedImageParagraphs = 0x0450;
 
 // Memory the stand-in command interpreter needs outside the program's block,
 // environment copy included: about what a DOS 5 interpreter takes to load.
