@@ -1,0 +1,42 @@
+# Cross-build for 16-bit real-mode DOS with the host's GNU compiler and binutils.
+# g++ -m16 emits 80386 code with 16-bit prefixes; GNU ld, driven by our own linker
+# script, writes the MZ executable directly. No C or C++ runtime is linked.
+#
+#   cmake -S . -B build-dos -DCMAKE_TOOLCHAIN_FILE=cmake/dos-toolchain.cmake
+#   cmake --build build-dos            -> build-dos/platform/dos/RERADIZ.EXE
+set(CMAKE_SYSTEM_NAME DOS)
+set(CMAKE_SYSTEM_PROCESSOR i386)
+
+find_program(RERADIZ_DOS_CXX NAMES g++ REQUIRED)
+find_program(RERADIZ_DOS_CC NAMES gcc REQUIRED)
+find_program(RERADIZ_DOS_LD NAMES ld.bfd ld REQUIRED)
+set(CMAKE_CXX_COMPILER ${RERADIZ_DOS_CXX})
+# Assembly goes through the compiler driver, which runs `as --32` after the C
+# preprocessor; every .S file states `.code16` itself.
+set(CMAKE_ASM_COMPILER ${RERADIZ_DOS_CC})
+set(CMAKE_LINKER ${RERADIZ_DOS_LD})
+
+# A hosted test link cannot work without a runtime; check the compiler by compiling.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+
+set(RERADIZ_DOS_FLAGS
+    "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pie \
+-fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector -Os")
+set(CMAKE_CXX_FLAGS_INIT "${RERADIZ_DOS_FLAGS}")
+set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
+# Every configuration is built the same way: debug sections and -O2 code would only
+# grow an image that must fit one 64 KiB segment.
+foreach(config RELEASE MINSIZEREL RELWITHDEBINFO DEBUG)
+  set(CMAKE_CXX_FLAGS_${config}_INIT "")
+  set(CMAKE_ASM_FLAGS_${config}_INIT "")
+endforeach()
+
+# The linker itself, not the compiler driver: the driver would add start files and
+# libraries that do not exist for real mode. Each program passes its linker script
+# through its link options.
+set(CMAKE_CXX_LINK_EXECUTABLE
+    "<CMAKE_LINKER> -m elf_i386 --orphan-handling=error <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

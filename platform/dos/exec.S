@@ -1,0 +1,54 @@
+# DOS load-and-execute (function 4B00h). DOS 2 returns from it with every register
+# but CS:IP destroyed, SS:SP included, so the stack position is kept in memory that
+# CS reaches and everything else is rebuilt from there.
+#
+#   extern "C" uint32_t dosLoadAndExecute(uint32_t pathOffset, uint32_t pathSegment,
+#                                         uint32_t blockOffset);
+# The parameter block lies in our segment. Returns AX in the low word and the
+# carry flag in bit 16.
+
+    .code16
+    .text
+    .globl dosLoadAndExecute
+dosLoadAndExecute:
+    pushl %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    pushw %ds
+    pushw %es
+    pushw %fs
+    pushw %gs
+    pushfl
+    # 28 bytes saved above the 4-byte return address.
+    movw 40(%esp), %bx
+    movw 32(%esp), %dx
+    movw 36(%esp), %ax
+    movl %esp, %cs:savedStack
+    movw %ss, %cs:savedStack+4
+    movw %ax, %ds
+    movw $0x4B00, %ax
+    int $0x21
+    cli
+    lssl %cs:savedStack, %esp
+    setc %cl
+    movzwl %ax, %eax
+    movzbl %cl, %ecx
+    shll $16, %ecx
+    orl %ecx, %eax
+    popfl
+    popw %gs
+    popw %fs
+    popw %es
+    popw %ds
+    popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    retl
+
+    .data
+    .balign 4
+savedStack:
+    .long 0
+    .word 0

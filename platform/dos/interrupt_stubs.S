@@ -1,0 +1,116 @@
+# Entry stubs for the vectors the program hooks. Each one saves the whole machine
+# state of whatever it interrupted (which may be DOS, the BIOS or another program),
+# loads our own segment into DS, ES and SS, moves to a private stack whose ESP has
+# a clear high word, and calls the C++ glue in hook_glue.cpp. It then restores
+# everything and either returns with IRET or jumps on to the handler the program
+# replaced.
+#
+# All stubs share one stack, so a stub entered while another is still running (a
+# non-maskable interrupt during the keyboard hook, say) does not call into the
+# program: it does the harmless thing for its vector at once.
+
+    .code16
+    .text
+
+.macro enterHook
+    pushal
+    pushw %ds
+    pushw %es
+    pushw %fs
+    pushw %gs
+    movl %esp, %cs:interruptedStack
+    movw %ss, %cs:interruptedStack+4
+    # One segment holds code and data, so CS is also our data segment.
+    movw %cs, %ax
+    movw %ax, %ds
+    movw %ax, %es
+    # Loading SS holds off every interrupt, the non-maskable one included, until
+    # the next instruction has set ESP.
+    movw %ax, %ss
+    movl $hookStackTop, %esp
+    cld
+.endm
+
+.macro leaveHook
+    lssl %cs:interruptedStack, %esp
+    popw %gs
+    popw %fs
+    popw %es
+    popw %ds
+    popal
+.endm
+
+# Interrupt 09h: the glue answers with the far address to chain to, or 0 when the
+# keystroke was taken.
+    .globl keyboardEntry
+keyboardEntry:
+    cmpb $0, %cs:hookActive
+    jne keyboardBusy
+    movb $1, %cs:hookActive
+    enterHook
+    calll dosKeyboardHook
+    movl %eax, %cs:keyboardChain
+    leaveHook
+    movb $0, %cs:hookActive
+    cmpl $0, %cs:keyboardChain
+    je 1f
+    ljmpw *%cs:keyboardChain
+1:
+    iretw
+keyboardBusy:
+    cmpl $0, %cs:keyboardChain
+    je 1b
+    ljmpw *%cs:keyboardChain
+
+# Interrupt 24h: DOS hands over the error word in DI and takes the action in AL.
+    .globl criticalErrorEntry
+criticalErrorEntry:
+    cmpb $0, %cs:hookActive
+    jne criticalErrorBusy
+    movb $1, %cs:hookActive
+    enterHook
+    movzwl %di, %edi
+    pushl %edi
+    calll dosCriticalErrorHook
+    addl $4, %esp
+    movb %al, %cs:criticalErrorAction
+    leaveHook
+    movb %cs:criticalErrorAction, %al
+    movb $0, %cs:hookActive
+    iretw
+criticalErrorBusy:
+    # Ignore: the same answer the program gives every critical error.
+    movb $0, %al
+    iretw
+
+# Interrupts 00h, 02h and 04h.
+    .globl numericExceptionEntry
+numericExceptionEntry:
+    cmpb $0, %cs:hookActive
+    jne 1f
+    movb $1, %cs:hookActive
+    enterHook
+    calll dosNumericExceptionHook
+    leaveHook
+    movb $0, %cs:hookActive
+1:
+    iretw
+
+# Interrupts 34h to 3Eh, through which numeric instructions would be emulated in
+# software. The program issues none, so a call only returns.
+    .globl emulatorEntry
+emulatorEntry:
+    iretw
+
+    .data
+    .balign 4
+interruptedStack:
+    .long 0
+    .word 0
+    .balign 4
+keyboardChain:
+    .long 0
+hookActive:
+    .byte 0
+criticalErrorAction:
+    .byte 0
