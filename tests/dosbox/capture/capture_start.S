@@ -1,0 +1,16 @@
+# Entry of CAPTURE.EXE, a test helper that runs on 80386 DOS machines only (DOSBox).
+    .code16
+    .section .startup, "ax"
+    .globl dosStart
+dosStart:
+    cld
+    movw $bssStart, %di
+    movw $bssEnd, %cx
+    subw %di, %cx
+    xorw %ax, %ax
+    rep stosb
+    movzwl %sp, %esp
+    xorl %ebp, %ebp
+    calll captureMain
+    movb $0x4C, %ah
+    int $0x21

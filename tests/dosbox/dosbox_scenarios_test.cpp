@@ -1,0 +1,148 @@
+// RERADIZ.EXE in DOSBox, one boot per scenario, judged on what CAPTURE.EXE saved the
+// moment the program returned to it.
+#include <gtest/gtest.h>
+
+#include "reminder/closing_art.h"
+#include "reminder/run_state.h"
+#include "tests/dosbox/screen_checks.h"
+
+namespace dosbox {
+namespace {
+
+using namespace reradiz;
+
+std::string title() {
+    return std::string(titleLine.bytes, titleLine.length);
+}
+
+// After a start on row 1 of a cleared screen, a report goes on row 2.
+void expectErrorReport(const Outcome& outcome, int number, int location) {
+    ASSERT_TRUE(outcome.capture);
+    ExpectedScreen expected;
+    const std::string report = errorReport(number, location);
+    expected.put(2, 1, report, lightGreyOnBlack);
+    expectRows(*outcome.capture, expected);
+    expectCursorAt(*outcome.capture, 2, static_cast<int>(report.size()) + 1);
+    expectCleanEnd(*outcome.capture);
+}
+
+TEST(DosboxScenario, AnotherDayEndsWithTheClosingScreenAlone) {
+    const Outcome outcome = runOrFail(otherDay());
+    ASSERT_TRUE(outcome.capture);
+    expectRows(*outcome.capture, closingScreen());
+    expectCursorAt(*outcome.capture, 19, 1);
+    expectCleanEnd(*outcome.capture);
+    EXPECT_EQ(outcome.driveFiles.count("MID.BIN"), 0u) << "the after-command ran on another day";
+}
+
+TEST(DosboxScenario, MissingControlFileIsError53AtTheOpeningStep) {
+    expectErrorReport(runOrFail(missingControlFile()), 53, StepLocation::openControlFile);
+}
+
+TEST(DosboxScenario, EmptyControlFileIsError62AtTheFirstNumber) {
+    expectErrorReport(runOrFail(emptyControlFile()), 62, StepLocation::readDelaySeconds);
+}
+
+TEST(DosboxScenario, FirstValue40000IsError6AfterTheNumberIsRead) {
+    expectErrorReport(runOrFail(firstValue40000()), 6, StepLocation::checkAfterDelaySeconds);
+}
+
+TEST(DosboxScenario, TriggerDateShowsTheReminderCountsDownAndRunsTheAfterCommand) {
+    const Outcome outcome = runOrFail(triggerDate(2, "Y"));
+    ASSERT_TRUE(outcome.capture);
+
+    // The after-command saw the screen as the reminder run left it: the reminder
+    // typed by COMMAND.COM from row 1, the title over row 1, the final line over
+    // row 2, and the cursor on row 3 where the command's own output starts.
+    const std::optional<Capture> during = outcome.captureFile("MID.BIN");
+    ASSERT_TRUE(during) << "the after-command did not run";
+    ExpectedScreen expected;
+    expected.put(1, 1, reminderLine1, lightGreyOnBlack);
+    expected.put(2, 1, reminderLine2, lightGreyOnBlack);
+    expected.put(3, 1, reminderLine3, lightGreyOnBlack);
+    expected.put(1, 1, title(), whiteOnRed);
+    expected.put(2, 1, "Delaying " + numberText(0) + " Seconds ALL DONE!!!!!!!!! Call PELU Today",
+                 yellowOnMagenta);
+    expectRows(*during, expected);
+    expectCursorAt(*during, 3, 1);
+    EXPECT_EQ(during->header.cursorShape, outcome.capture->header.cursorShapeBefore)
+        << "the cursor shows, in the shape found at start, while a command runs";
+    // Every hook but the critical-error handler is handed back while a command runs.
+    const capture::Header& atStart = outcome.capture->header;
+    for (int vector : {0x00, 0x02, 0x04, 0x09, 0x34, 0x35, 0x38, 0x3E}) {
+        EXPECT_EQ(during->header.vectorsAfter[vector], atStart.vectorsBefore[vector])
+            << "vector " << std::hex << vector << "h still hooked during the command";
+    }
+    EXPECT_NE(during->header.vectorsAfter[0x24], atStart.vectorsBefore[0x24])
+        << "the critical-error handler stays in place during the command";
+
+    // DOSBox's coprocessor starts in its initial state, 037Fh. A command runs with
+    // every exception masked (133Fh with bit 6 as found); afterwards the program
+    // unmasks invalid operation, zero divide and overflow (1332h with bit 6 as found).
+    ASSERT_EQ(atStart.coprocessorControlBefore, 0x037F);
+    EXPECT_EQ(during->header.coprocessorControlBefore, 0x137F)
+        << "control word while the command runs";
+    EXPECT_EQ(atStart.coprocessorControlAfter, 0x1372) << "control word the program left";
+
+    expectRows(*outcome.capture, closingScreen());
+    expectCursorAt(*outcome.capture, 19, 1);
+    expectCleanEnd(*outcome.capture);
+}
+
+TEST(DosboxScenario, CriticalErrorDuringTheAfterCommandIsIgnoredThenReportedAsError71) {
+    const Outcome outcome = runOrFail(criticalErrorInTheAfterCommand());
+    ASSERT_TRUE(outcome.capture);
+    const std::optional<Capture> during = outcome.captureFile("MID.BIN");
+    ASSERT_TRUE(during) << "the after-command did not run";
+    EXPECT_EQ(during->header.criticalErrorAnswer, 0) << "0 = ignore, without a prompt";
+    EXPECT_EQ(during->header.criticalErrorKept, 1) << "the handler changed a register besides AL";
+
+    // The command ran to its end; then the recorded error is raised at the step that
+    // ran it, on a fresh row below the console's cursor (row 3, where the command
+    // began).
+    ExpectedScreen expected;
+    expected.put(1, 1, reminderLine1, lightGreyOnBlack);
+    expected.put(2, 1, reminderLine2, lightGreyOnBlack);
+    expected.put(3, 1, reminderLine3, lightGreyOnBlack);
+    expected.put(1, 1, title(), whiteOnRed);
+    expected.put(2, 1, "Delaying " + numberText(0) + " Seconds ALL DONE!!!!!!!!! Call PELU Today",
+                 yellowOnMagenta);
+    const std::string report = errorReport(71, StepLocation::runAfterCommand);
+    expected.put(4, 1, report, lightGreyOnBlack);
+    expectRows(*outcome.capture, expected);
+    expectCursorAt(*outcome.capture, 4, static_cast<int>(report.size()) + 1);
+    expectCleanEnd(*outcome.capture);
+}
+
+TEST(DosboxScenario, RunAfterNRunsNoAfterCommand) {
+    const Outcome outcome = runOrFail(triggerDate(0, "N"));
+    ASSERT_TRUE(outcome.capture);
+    EXPECT_EQ(outcome.driveFiles.count("MID.BIN"), 0u)
+        << "the after-command ran although runAfter is N";
+    expectRows(*outcome.capture, closingScreen());
+    expectCursorAt(*outcome.capture, 19, 1);
+    expectCleanEnd(*outcome.capture);
+}
+
+TEST(DosboxScenario, NoComspecIsError5AtTheTypeCommandOnAClearedScreen) {
+    expectErrorReport(runOrFail(noComspec()), 5, StepLocation::runTypeCommand);
+}
+
+TEST(DosboxScenario, ComspecNamingAMissingFileIsError53AtTheTypeCommand) {
+    expectErrorReport(runOrFail(comspecNamingMissingFile()), 53, StepLocation::runTypeCommand);
+}
+
+TEST(DosboxScenario, Dos1GetsTheVersionMessageAndNothingElse) {
+    const Outcome outcome = runOrFail(dosVersion1());
+    ASSERT_TRUE(outcome.capture);
+    EXPECT_EQ(outcome.capture->header.dosVersion & 0xFF, 1) << "ver set did not take";
+    ExpectedScreen expected;
+    const std::string message = "Requires DOS 2/3.XX";
+    expected.put(1, 1, message, lightGreyOnBlack);
+    expectRows(*outcome.capture, expected);
+    expectCursorAt(*outcome.capture, 1, static_cast<int>(message.size()) + 1);
+    expectCleanEnd(*outcome.capture);
+}
+
+}  // namespace
+}  // namespace dosbox

@@ -1,0 +1,77 @@
+// Assertions on what CAPTURE.EXE saw, shared by the DOSBox scenario tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/dosbox/capture_file.h"
+#include "tests/dosbox/dosbox_session.h"
+#include "tests/dosbox/scenarios.h"
+
+namespace dosbox {
+
+inline std::string describe(ScreenCell c) {
+    char text[32];
+    std::snprintf(text, sizeof text, "'%c' (%02Xh) in %02Xh",
+                  c.character >= 32 && c.character < 127 ? c.character : '?', c.character,
+                  c.attribute);
+    return text;
+}
+
+// Every cell of rows [firstRow, lastRow], character and attribute.
+inline void expectRows(const Capture& capture, const ExpectedScreen& expected, int firstRow = 1,
+                       int lastRow = capture::screenRows) {
+    ASSERT_EQ(capture.columns(), expected.columns());
+    int mismatches = 0;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = 1; column <= expected.columns(); ++column) {
+            const ScreenCell want = expected.cell(row, column);
+            const ScreenCell got = capture.cell(row, column);
+            if (want.character == got.character && want.attribute == got.attribute)
+                continue;
+            if (++mismatches <= 12) {
+                ADD_FAILURE() << "row " << row << " column " << column << ": expected "
+                              << describe(want) << ", found " << describe(got)
+                              << "\n  row reads: " << capture.rowText(row);
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "cells that differ";
+}
+
+inline void expectCursorAt(const Capture& capture, int row, int column) {
+    EXPECT_EQ(capture.cursorRow(), row)
+        << "BIOS cursor word " << std::hex << capture.header.biosCursorWord;
+    EXPECT_EQ(capture.cursorColumn(), column)
+        << "BIOS cursor word " << std::hex << capture.header.biosCursorWord;
+    EXPECT_EQ(capture.header.cursorRow + 1, row) << "cursor as the video BIOS reports it";
+    EXPECT_EQ(capture.header.cursorColumn + 1, column) << "cursor as the video BIOS reports it";
+}
+
+// Ended through DOS with return code 0, the cursor shape as found, and every vector
+// as it was before the program ran.
+inline void expectCleanEnd(const Capture& capture) {
+    EXPECT_EQ(capture.header.execFailed, 0)
+        << "load-and-execute failed with " << capture.header.execError;
+    EXPECT_EQ(capture.returnCode(), 0);
+    EXPECT_EQ(capture.endKind(), 0) << "0 = ended normally (not by Ctrl+C or a critical error)";
+    EXPECT_EQ(capture.header.cursorShape, capture.header.cursorShapeBefore)
+        << "cursor shape at the end";
+    for (int vector = 0; vector < capture::vectorCount; ++vector) {
+        if (vector == terminateAddressVector)
+            continue;
+        EXPECT_EQ(capture.header.vectorsAfter[vector], capture.header.vectorsBefore[vector])
+            << "vector " << std::hex << vector << "h was not given back";
+    }
+}
+
+// Runs a scenario; a failure to run at all (tools missing, DOSBox stuck) fails here.
+inline Outcome runOrFail(const Scenario& scenario) {
+    Outcome outcome = runScenario(scenario);
+    EXPECT_EQ(outcome.problem, "");
+    return outcome;
+}
+
+}  // namespace dosbox
