@@ -316,7 +316,9 @@ Outcome runScenario(const Scenario& scenario) {
     if (scenario.recordFileOpens || needDisplay)
         watcher.emplace(drive, started);
     int status = -1;
-    if (!needDisplay) {
+    if (scenario.window && !needDisplay) {
+        status = waitFor(spawn(command, {"SDL_AUDIODRIVER=dummy"}, log), bootTimeoutSeconds);
+    } else if (!needDisplay) {
         status = waitFor(spawn(command, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, log),
                          bootTimeoutSeconds);
     } else {

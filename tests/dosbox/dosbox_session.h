@@ -31,6 +31,8 @@ struct Scenario {
     // Press Ctrl+Scroll Lock on the keyboard; runs DOSBox on a private X display
     // instead of headless.
     std::optional<KeyPress> ctrlBreak;
+    // Show DOSBox in a window on the caller's display instead of headless.
+    bool window = false;
     // Note when DOSBox opens each file of drive C: (host clock).
     bool recordFileOpens = false;
     // Fill free memory with a pattern before the program runs and keep its segment

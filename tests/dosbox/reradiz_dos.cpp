@@ -1,0 +1,111 @@
+// reradiz-dos FOLDER [--date YYYY-MM-DD] [--dir \PATH] [--window]
+//
+// Runs RERADIZ.EXE in DOSBox on a copy of FOLDER as drive C: (the folder itself is
+// never touched), on the given date, and prints the screen it ended on in the same
+// form as reradiz-sim. With --window, or when a display is there and --headless is
+// not given, DOSBox shows the run in a window.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/sim/cp437.h"
+#include "tests/dosbox/dosbox_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "reradiz-dos: %s\n", problem.c_str());
+    std::fprintf(stderr, "usage: reradiz-dos FOLDER [--date YYYY-MM-DD] [--dir \\PATH] [--window|--headless]\n");
+    return 2;
+}
+
+std::string todayDate() {
+    std::time_t now = std::time(nullptr);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
+    return text;
+}
+
+void printCapture(const dosbox::Capture& capture) {
+    const int columns = capture.columns();
+    std::printf("screen %u %dx25 page %u\n", capture.header.videoMode, columns, capture.header.activePage);
+    for (int row = 1; row <= 25; ++row) {
+        std::string bytes;
+        for (int column = 1; column <= columns; ++column) {
+            uint8_t character = capture.cell(row, column).character;
+            bytes += static_cast<char>(character == 0 ? ' ' : character);
+        }
+        std::printf("|%s|\n", sim::cp437ToUtf8(bytes).c_str());
+    }
+    std::printf("attributes\n");
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            std::printf("%02X", capture.cell(row, column).attribute);
+        }
+        std::printf("\n");
+    }
+    std::printf("cursor %d %d\n", capture.cursorRow(), capture.cursorColumn());
+    uint16_t shape = capture.header.cursorShape;
+    std::printf("shape %02X %02X %s\n", shape >> 8, shape & 0xFF, (shape & 0x2000) ? "hidden" : "visible");
+    std::printf("exit %d\n", capture.returnCode());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return usage("a folder to use as drive C: is needed");
+    }
+    fs::path folder = argv[1];
+    if (!fs::is_directory(folder)) {
+        return usage("not a folder: " + folder.string());
+    }
+    dosbox::Scenario scenario;
+    std::string date = todayDate();
+    bool window = std::getenv("DISPLAY") != nullptr && std::getenv("CI") == nullptr;
+    for (int i = 2; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--date" && i + 1 < argc) {
+            date = argv[++i];
+        } else if (option == "--dir" && i + 1 < argc) {
+            std::string dir = argv[++i];
+            while (!dir.empty() && (dir.front() == '\\' || dir.front() == '/')) {
+                dir.erase(0, 1);
+            }
+            for (char& c : dir) {
+                c = c == '\\' ? '/' : c;
+            }
+            scenario.directory = dir;
+        } else if (option == "--window") {
+            window = true;
+        } else if (option == "--headless") {
+            window = false;
+        } else {
+            return usage("unknown option " + option);
+        }
+    }
+    scenario.date = date + " 09:00:00";
+    scenario.window = window;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            scenario.files[fs::relative(entry.path(), folder).string()] =
+                std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    dosbox::Outcome outcome = dosbox::runScenario(scenario);
+    if (!outcome.problem.empty() || !outcome.capture) {
+        std::fprintf(stderr, "reradiz-dos: %s\n", outcome.problem.c_str());
+        return 1;
+    }
+    printCapture(*outcome.capture);
+    return 0;
+}
