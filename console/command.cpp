@@ -46,8 +46,8 @@ bool findInterpreter(uint16_t environmentSegment, platform::FarPointer* path) {
     uint32_t entry = 0;
     while (entry < environmentLimitBytes && environmentByte(environmentSegment, entry) != 0) {
         uint16_t same = 0;
-        while (same < comspecNameBytes &&
-               environmentByte(environmentSegment, entry + same) == static_cast<uint8_t>(comspecName[same])) {
+        while (same < comspecNameBytes && environmentByte(environmentSegment, entry + same) ==
+                                              static_cast<uint8_t>(comspecName[same])) {
             ++same;
         }
         uint8_t eighth = environmentByte(environmentSegment, entry + comspecNameBytes);

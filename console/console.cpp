@@ -28,7 +28,8 @@ uint16_t screenSegment() {
 }
 
 uint16_t pageOffset() {
-    return static_cast<uint16_t>(console.page * (console.columns == 40 ? pageBytes40 : pageBytes80));
+    return static_cast<uint16_t>(console.page *
+                                 (console.columns == 40 ? pageBytes40 : pageBytes80));
 }
 
 uint16_t cellOffset(uint8_t row, uint8_t column) {
@@ -42,9 +43,10 @@ uint16_t cellWord(uint8_t character) {
 // The BIOS cursor word of our page follows the console's cursor, so the video BIOS
 // and whatever runs after us agree with it although the hardware cursor is hidden.
 void applyCursor() {
-    uint16_t word = static_cast<uint16_t>(((console.cursorRow - 1) << 8) | (console.cursorColumn - 1));
-    platform::writeBiosWord(static_cast<uint16_t>(hardware::BiosData::cursorWords + 2 * console.page),
-                            word);
+    uint16_t word =
+        static_cast<uint16_t>(((console.cursorRow - 1) << 8) | (console.cursorColumn - 1));
+    platform::writeBiosWord(
+        static_cast<uint16_t>(hardware::BiosData::cursorWords + 2 * console.page), word);
 }
 
 void hideCursor() {
@@ -60,7 +62,8 @@ void scroll() {
     uint16_t rowWords = console.columns;
     platform::copyScreenWords(screenSegment(), cellOffset(1, 1), cellOffset(2, 1),
                               static_cast<uint16_t>(rowWords * (lastScrollRow - 1)));
-    platform::fillScreenWords(screenSegment(), cellOffset(lastScrollRow, 1), rowWords, cellWord(blank));
+    platform::fillScreenWords(screenSegment(), cellOffset(lastScrollRow, 1), rowWords,
+                              cellWord(blank));
     console.cursorRow = lastScrollRow;
     console.cursorColumn = 1;
     console.scrollPending = false;
@@ -86,7 +89,8 @@ void putBytes(const char* bytes, uint16_t length) {
         scroll();
     }
     for (uint16_t i = 0; i < length; ++i) {
-        platform::storeScreenWord(screenSegment(), cellOffset(console.cursorRow, console.cursorColumn),
+        platform::storeScreenWord(screenSegment(),
+                                  cellOffset(console.cursorRow, console.cursorColumn),
                                   cellWord(static_cast<uint8_t>(bytes[i])));
         if (console.cursorColumn < console.columns) {
             ++console.cursorColumn;
@@ -117,7 +121,9 @@ void fitItem(uint16_t length) {
     }
 }
 
-uint8_t columnsForMode(uint8_t mode) { return mode <= 1 ? 40 : 80; }
+uint8_t columnsForMode(uint8_t mode) {
+    return mode <= 1 ? 40 : 80;
+}
 
 }  // namespace
 
@@ -131,9 +137,10 @@ void openConsole() {
     console.startShape = cursor.shape;
     resetConsoleGeometry();
     // A display with more rows, or a stray position, is treated as our 25 rows.
-    console.cursorRow = static_cast<uint8_t>(cursor.row + 1 > screenRows ? screenRows : cursor.row + 1);
-    console.cursorColumn =
-        static_cast<uint8_t>(cursor.column + 1 > console.columns ? console.columns : cursor.column + 1);
+    console.cursorRow =
+        static_cast<uint8_t>(cursor.row + 1 > screenRows ? screenRows : cursor.row + 1);
+    console.cursorColumn = static_cast<uint8_t>(
+        cursor.column + 1 > console.columns ? console.columns : cursor.column + 1);
     applyCursor();
     // Started below a full screen (the prompt on row 25): make room above it.
     if (console.cursorRow == screenRows) {
@@ -156,7 +163,8 @@ void clearScreen() {
     uint16_t rowWords = console.columns;
     platform::fillScreenWords(screenSegment(), cellOffset(1, 1),
                               static_cast<uint16_t>(rowWords * lastScrollRow), cellWord(blank));
-    platform::fillScreenWords(screenSegment(), cellOffset(screenRows, 1), rowWords, cellWord(blank));
+    platform::fillScreenWords(screenSegment(), cellOffset(screenRows, 1), rowWords,
+                              cellWord(blank));
     console.cursorRow = 1;
     console.cursorColumn = 1;
     console.scrollPending = false;
@@ -170,8 +178,8 @@ void setColors(int16_t foreground, int16_t background) {
     if (fore > 31) {
         raiseRunError(RunErrorNumber::argumentOutOfRange);
     }
-    console.attribute = static_cast<uint8_t>((console.attribute & backgroundBits) | (fore & foregroundBits) |
-                                             (fore >= 16 ? blinkBit : 0));
+    console.attribute = static_cast<uint8_t>((console.attribute & backgroundBits) |
+                                             (fore & foregroundBits) | (fore >= 16 ? blinkBit : 0));
     if (back > 15) {
         raiseRunError(RunErrorNumber::argumentOutOfRange);
     }
@@ -218,6 +226,8 @@ void resumeConsole() {
     hideCursor();
 }
 
-void writeBytes(const char* bytes, uint16_t length) { putBytes(bytes, length); }
+void writeBytes(const char* bytes, uint16_t length) {
+    putBytes(bytes, length);
+}
 
 }  // namespace reradiz

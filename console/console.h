@@ -31,7 +31,9 @@ void clearScreen();
 void setColors(int16_t foreground, int16_t background);
 void moveCursor(int16_t row, int16_t column);
 void writeText(ConstText text);
-inline void writeText(Text text) { writeText(view(text)); }
+inline void writeText(Text text) {
+    writeText(view(text));
+}
 void writeNumber(int16_t value);
 void endLine();
 void suspendConsole();

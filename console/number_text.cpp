@@ -18,8 +18,8 @@ uint16_t formatDigits(uint16_t magnitude, char* out) {
 uint16_t formatNumberText(int16_t value, char* out) {
     out[0] = value < 0 ? '-' : ' ';
     // -32768 has no positive int16_t twin; its magnitude fits 16 unsigned bits.
-    uint16_t magnitude =
-        value < 0 ? static_cast<uint16_t>(-static_cast<int32_t>(value)) : static_cast<uint16_t>(value);
+    uint16_t magnitude = value < 0 ? static_cast<uint16_t>(-static_cast<int32_t>(value))
+                                   : static_cast<uint16_t>(value);
     uint16_t length = static_cast<uint16_t>(1 + formatDigits(magnitude, out + 1));
     out[length++] = ' ';
     return length;

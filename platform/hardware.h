@@ -8,9 +8,9 @@ namespace hardware {
 
 namespace BiosData {
 constexpr uint16_t segment = 0x40;
-constexpr uint16_t shiftFlags = 0x17;       // keyboard shift state byte
-constexpr uint16_t cursorWords = 0x50;      // one word per page: column low, row high
-constexpr uint16_t tickCounter = 0x6C;      // low word of the ticks since midnight
+constexpr uint16_t shiftFlags = 0x17;   // keyboard shift state byte
+constexpr uint16_t cursorWords = 0x50;  // one word per page: column low, row high
+constexpr uint16_t tickCounter = 0x6C;  // low word of the ticks since midnight
 }  // namespace BiosData
 
 namespace ShiftFlag {

@@ -66,20 +66,20 @@ static_assert(sizeof(ExecParameterBlock) == 14, "DOS reads a 14-byte parameter b
 
 // --- DOS, interrupt 21h ------------------------------------------------------------
 
-DosVersion getDosVersion();                         // 30h
+DosVersion getDosVersion();  // 30h
 // 4Ah on the block that begins at the PSP. On failure `value` is not the error
 // code but the largest size DOS could grant (BX with error 8), or 0.
 DosReply resizeMemory(uint16_t paragraphs);
-uint8_t getCurrentDrive();                          // 19h: 0 = A
-DosReply getCurrentDirectory(uint8_t driveNumber,   // 47h: driveNumber 1 = A; fills
-                             char* buffer64);       // 64 bytes, zero-terminated
-DosDate getDate();                                  // 2Ah
+uint8_t getCurrentDrive();                                // 19h: 0 = A
+DosReply getCurrentDirectory(uint8_t driveNumber,         // 47h: driveNumber 1 = A; fills
+                             char* buffer64);             // 64 bytes, zero-terminated
+DosDate getDate();                                        // 2Ah
 DosReply openFile(const char* name, uint8_t accessCode);  // 3Dh; value = handle
-DosReply getDeviceInformation(uint16_t handle);     // 4400h; value = DX
-DosReply moveFilePointer(uint16_t handle, uint32_t offsetFromStart);  // 4200h
+DosReply getDeviceInformation(uint16_t handle);           // 4400h; value = DX
+DosReply moveFilePointer(uint16_t handle, uint32_t offsetFromStart);      // 4200h
 DosReply readFile(uint16_t handle, uint8_t* buffer, uint16_t byteCount);  // 3Fh; value = bytes read
-DosReply closeFile(uint16_t handle);                // 3Eh
-uint16_t getExtendedError();                        // 59h, DOS 3 or later only
+DosReply closeFile(uint16_t handle);                                      // 3Eh
+uint16_t getExtendedError();  // 59h, DOS 3 or later only
 // 4B00h. The path is used where it stands (for the interpreter: inside the
 // environment block). Returns once the started program has ended.
 DosReply loadAndExecute(FarPointer path, const ExecParameterBlock* block);
@@ -125,8 +125,8 @@ void copyScreenWords(uint16_t segment, uint16_t toOffset, uint16_t fromOffset, u
 
 // --- Keyboard BIOS, interrupt 16h ----------------------------------------------------
 
-bool keystrokeWaiting();    // 01h
-uint16_t readKeystroke();   // 00h
+bool keystrokeWaiting();   // 01h
+uint16_t readKeystroke();  // 00h
 
 // --- Ports, vectors, processor and coprocessor --------------------------------------
 

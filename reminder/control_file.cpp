@@ -31,7 +31,7 @@ struct OpenFile {
     uint16_t handle;
     uint32_t blockStart;  // file offset of buffer[0]
     uint16_t blockLength;
-    uint16_t position;    // next byte of the buffer not yet consumed
+    uint16_t position;  // next byte of the buffer not yet consumed
     uint8_t buffer[blockBytes];
 };
 
@@ -63,7 +63,9 @@ int peekByte() {
     return file.atEnd ? noByte : file.buffer[0];
 }
 
-void consumeByte() { ++file.position; }
+void consumeByte() {
+    ++file.position;
+}
 
 void startValue() {
     while (peekByte() == blank) {
@@ -79,7 +81,8 @@ void afterValue() {
     if (peekByte() == quote) {
         consumeByte();
     }
-    for (int next = peekByte(); next == blank || next == tab || next == lineFeed; next = peekByte()) {
+    for (int next = peekByte(); next == blank || next == tab || next == lineFeed;
+         next = peekByte()) {
         consumeByte();
     }
     int next = peekByte();
@@ -95,7 +98,9 @@ void afterValue() {
 
 }  // namespace
 
-void resetControlFile() { file = OpenFile{}; }
+void resetControlFile() {
+    file = OpenFile{};
+}
 
 void openControlFile() {
     beginDosRequest();

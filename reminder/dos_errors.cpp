@@ -6,12 +6,16 @@ namespace reradiz {
 namespace {
 
 // Indexed by DOS error code 0 to 18, then by 19 + critical-error code 0 to 15.
+// clang-format off
 constexpr uint8_t runErrorByEntry[35] = {
-    51,  75, 53, 76,  67,  75, 51, 242, 7,  242, 242, 51, 51, 51, 68, 68, 75, 74,
-    53,                                                     // 0 to 18
-    70,  68, 71, 51,  72,  51, 72, 72,  72, 27,  72,  72, 57,  // 19 to 31
-    51,  51, 51,                                            // 32 to 34
+    // DOS error codes 0 to 18
+    51, 75, 53, 76, 67, 75, 51, 242, 7, 242, 242, 51, 51, 51, 68, 68, 75, 74, 53,
+    // critical-error codes 0 to 12
+    70, 68, 71, 51, 72, 51, 72, 72, 72, 27, 72, 72, 57,
+    // critical-error codes 13 to 15
+    51, 51, 51,
 };
+// clang-format on
 
 constexpr uint16_t lastDos2Entry = 18;
 constexpr uint16_t criticalBase = 19;
@@ -51,7 +55,9 @@ uint8_t translateDosError(uint16_t requestErrorCode) {
     return runErrorFor(failure);
 }
 
-void beginDosRequest() { runState.criticalErrorSeen = 0; }
+void beginDosRequest() {
+    runState.criticalErrorSeen = 0;
+}
 
 uint16_t requireDosSuccess(platform::DosReply reply) {
     if (reply.failed || runState.criticalErrorSeen) {

@@ -12,8 +12,8 @@ struct DosFailure {
     bool criticalErrorSeen;
     uint8_t criticalErrorCode;  // 0 to 15
     uint8_t dosMajor;
-    uint16_t requestErrorCode;  // AX as the request returned it
-    uint16_t extendedErrorCode; // from 59h; only looked at under DOS 3 or later
+    uint16_t requestErrorCode;   // AX as the request returned it
+    uint16_t extendedErrorCode;  // from 59h; only looked at under DOS 3 or later
 };
 
 uint8_t runErrorFor(const DosFailure& failure);

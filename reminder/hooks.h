@@ -11,7 +11,7 @@ namespace reradiz {
 // Vectors the program takes over at start and gives back at its end.
 namespace Vector {
 constexpr uint8_t divideError = 0x00;
-constexpr uint8_t nonMaskable = 0x02;   // the coprocessor reports its exceptions here
+constexpr uint8_t nonMaskable = 0x02;  // the coprocessor reports its exceptions here
 constexpr uint8_t overflow = 0x04;
 constexpr uint8_t keyboard = 0x09;
 constexpr uint8_t criticalError = 0x24;

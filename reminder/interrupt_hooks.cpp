@@ -14,8 +14,22 @@ constexpr uint8_t criticalCodeBits = 0x0F;
 constexpr uint8_t ignoreError = 0;
 
 constexpr uint8_t hookedVectors[] = {
-    Vector::divideError, Vector::nonMaskable, Vector::overflow, Vector::keyboard,
-    Vector::criticalError, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E,
+    Vector::divideError,
+    Vector::nonMaskable,
+    Vector::overflow,
+    Vector::keyboard,
+    Vector::criticalError,
+    0x34,
+    0x35,
+    0x36,
+    0x37,
+    0x38,
+    0x39,
+    0x3A,
+    0x3B,
+    0x3C,
+    0x3D,
+    0x3E,
 };
 constexpr int hookCount = sizeof hookedVectors;
 static_assert(hookedVectors[hookCount - 1] == Vector::lastEmulator, "every emulator vector");
@@ -73,11 +87,17 @@ void removeHooks() {
     hooks.installed = false;
 }
 
-void handBackHooksForCommand() { giveBackVectors(Hooks::AllButCriticalError); }
+void handBackHooksForCommand() {
+    giveBackVectors(Hooks::AllButCriticalError);
+}
 
-void retakeHooksAfterCommand() { takeVectors(Hooks::AllButCriticalError); }
+void retakeHooksAfterCommand() {
+    takeVectors(Hooks::AllButCriticalError);
+}
 
-uint16_t startControlWord() { return hooks.startControlWord; }
+uint16_t startControlWord() {
+    return hooks.startControlWord;
+}
 
 bool isCtrlBreak(uint8_t scanCode, uint8_t previousScanCode, uint8_t shiftFlags) {
     using namespace hardware::ShiftFlag;
@@ -89,8 +109,7 @@ KeyboardOutcome keyboardHook() {
     uint8_t scanCode = platform::inPort(hardware::Port::keyboardData);
     uint8_t previous = hooks.previousScanCode;
     hooks.previousScanCode = scanCode;
-    if (!isCtrlBreak(scanCode, previous,
-                     platform::readBiosByte(hardware::BiosData::shiftFlags))) {
+    if (!isCtrlBreak(scanCode, previous, platform::readBiosByte(hardware::BiosData::shiftFlags))) {
         return KeyboardOutcome::PassOn;
     }
     runState.breakRequested = 1;
@@ -110,7 +129,9 @@ uint8_t criticalErrorHook(uint16_t errorWord) {
     return ignoreError;
 }
 
-void numericExceptionHook() { recordOverflow(); }
+void numericExceptionHook() {
+    recordOverflow();
+}
 
 platform::FarPointer savedVector(uint8_t vector) {
     for (int i = 0; i < hookCount; ++i) {

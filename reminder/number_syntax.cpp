@@ -9,7 +9,9 @@ constexpr int maxSignificantDigits = 18;
 constexpr int32_t exponentClamp = 10000;
 constexpr uint32_t largestRadixValue = 0xFFFF;
 
-bool isDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
+bool isDigit(uint8_t byte) {
+    return byte >= '0' && byte <= '9';
+}
 
 // Digit value in bases up to 36: 0-9, then A-Z in either case; 99 for other bytes.
 uint8_t radixDigit(uint8_t byte) {
@@ -28,11 +30,21 @@ NumberValue convertRadix(const uint8_t* bytes, uint16_t length) {
     uint8_t base = 8;
     if (at < length) {
         switch (bytes[at] & ~0x20) {
-            case 'B': base = 2; ++at; break;
-            case 'H': base = 16; ++at; break;
+            case 'B':
+                base = 2;
+                ++at;
+                break;
+            case 'H':
+                base = 16;
+                ++at;
+                break;
             case 'O':
-            case 'Q': base = 8; ++at; break;
-            default: break;
+            case 'Q':
+                base = 8;
+                ++at;
+                break;
+            default:
+                break;
         }
     }
     uint32_t value = 0;

@@ -75,7 +75,8 @@ Text buildTodayText() {
     today.bytes[5] = '-';
     putTwoDigits(today.bytes + 6, newCentury ? 20 : 19);
     // Years DOS cannot report wrap into two digits rather than spill over.
-    putTwoDigits(today.bytes + 8, static_cast<uint16_t>((date.year - (newCentury ? 2000 : 1900)) % 100));
+    putTwoDigits(today.bytes + 8,
+                 static_cast<uint16_t>((date.year - (newCentury ? 2000 : 1900)) % 100));
     return today;
 }
 
@@ -144,6 +145,8 @@ void runProgram() {
     endProgram();
 }
 
-void arenaGrewBack(uint16_t blockParagraphs) { limitArena(arenaCapacityFor(blockParagraphs)); }
+void arenaGrewBack(uint16_t blockParagraphs) {
+    limitArena(arenaCapacityFor(blockParagraphs));
+}
 
 }  // namespace reradiz

@@ -14,8 +14,9 @@ namespace reradiz {
 namespace {
 
 // One second of ticks at the standard rate, rounded: 18.2065 gives 18.
-constexpr uint16_t ticksPerSecond = static_cast<uint16_t>(
-    (hardware::timerInputHz + hardware::ticksPerSecondDivisor / 2) / hardware::ticksPerSecondDivisor);
+constexpr uint16_t ticksPerSecond =
+    static_cast<uint16_t>((hardware::timerInputHz + hardware::ticksPerSecondDivisor / 2) /
+                          hardware::ticksPerSecondDivisor);
 static_assert(ticksPerSecond == 18, "the pause counts 18 ticks");
 
 constexpr int16_t white = 15;

@@ -7,7 +7,9 @@ namespace reradiz {
 
 RunState runState;
 
-void raiseRunError(uint8_t number) { reportRunError(number, runState.stepLocation); }
+void raiseRunError(uint8_t number) {
+    reportRunError(number, runState.stepLocation);
+}
 
 void checkPending(uint16_t location) {
     uint16_t number = runState.pendingError;

@@ -52,7 +52,9 @@ struct RunState {
 
 extern RunState runState;
 
-inline void enterStep(uint16_t location) { runState.stepLocation = location; }
+inline void enterStep(uint16_t location) {
+    runState.stepLocation = location;
+}
 
 // Raises run-time error `number` at the running step: reports it and ends the run.
 [[noreturn]] void raiseRunError(uint8_t number);

@@ -41,10 +41,14 @@ StartupFailure runStartupChecks(uint16_t* grantedParagraphs) {
 
 const char* startupMessage(StartupFailure failure) {
     switch (failure) {
-        case StartupFailure::OldDos: return "Requires DOS 2/3.XX$";
-        case StartupFailure::TooBig: return "Program too big$";
-        case StartupFailure::OldProcessor: return "No 80286/80386$";
-        case StartupFailure::None: break;
+        case StartupFailure::OldDos:
+            return "Requires DOS 2/3.XX$";
+        case StartupFailure::TooBig:
+            return "Program too big$";
+        case StartupFailure::OldProcessor:
+            return "No 80286/80386$";
+        case StartupFailure::None:
+            break;
     }
     return "$";
 }

@@ -28,7 +28,9 @@ void writeFooter(uint16_t end, uint16_t word) {
     arena.base[end - 1] = static_cast<uint8_t>(word >> 8);
 }
 
-uint16_t offsetOf(const uint8_t* bytes) { return static_cast<uint16_t>(bytes - arena.base); }
+uint16_t offsetOf(const uint8_t* bytes) {
+    return static_cast<uint16_t>(bytes - arena.base);
+}
 
 void requireRoom(uint32_t endOffset) {
     if (endOffset > arena.capacity) {
@@ -48,13 +50,17 @@ void popReleasedTexts() {
 
 }  // namespace
 
-void openArena(uint8_t* base, uint16_t capacityBytes) { arena = Arena{base, capacityBytes, 0}; }
+void openArena(uint8_t* base, uint16_t capacityBytes) {
+    arena = Arena{base, capacityBytes, 0};
+}
 
 void limitArena(uint16_t capacityBytes) {
     arena.capacity = capacityBytes < arena.top ? arena.top : capacityBytes;
 }
 
-uint16_t arenaBytesInUse() { return arena.top; }
+uint16_t arenaBytesInUse() {
+    return arena.top;
+}
 
 Text allocateText(uint16_t length) {
     if (length > maxTextBytes) {
@@ -68,7 +74,9 @@ Text allocateText(uint16_t length) {
     return text;
 }
 
-Text beginText() { return Text{arena.base + arena.top, 0}; }
+Text beginText() {
+    return Text{arena.base + arena.top, 0};
+}
 
 void appendByte(Text& text, uint8_t byte) {
     if (text.length == maxTextBytes) {

@@ -10,7 +10,9 @@ namespace {
 
 using reradiz::ConstText;
 
-std::string str(ConstText text) { return std::string(text.bytes, text.length); }
+std::string str(ConstText text) {
+    return std::string(text.bytes, text.length);
+}
 
 std::string padded(ConstText text, size_t width) {
     std::string line = str(text);
@@ -19,11 +21,14 @@ std::string padded(ConstText text, size_t width) {
 
 std::vector<std::string> expectedRows() {
     std::vector<std::string> rows;
-    for (const ConstText& line : reradiz::closingArtA) rows.push_back(str(line));
+    for (const ConstText& line : reradiz::closingArtA)
+        rows.push_back(str(line));
     rows.push_back(str(reradiz::closingGap));
-    for (const ConstText& line : reradiz::closingArtB) rows.push_back(str(line));
+    for (const ConstText& line : reradiz::closingArtB)
+        rows.push_back(str(line));
     rows.push_back(str(reradiz::closingGap));
-    for (const ConstText& line : reradiz::closingPhone) rows.push_back(str(line));
+    for (const ConstText& line : reradiz::closingPhone)
+        rows.push_back(str(line));
     rows.push_back(str(reradiz::titleLine));
     return rows;
 }
@@ -40,12 +45,15 @@ TEST(ClosingScreen, EighteenRowsInWhiteOnBlueAndTheCursorOnRow19) {
     ASSERT_EQ(rows.size(), 18u);
     for (int r = 1; r <= 25; ++r) {
         std::string expected = r <= 18 ? rows[r - 1] : "";
-        EXPECT_EQ(support::row(machine, r), expected + support::blanks(80 - expected.size())) << "row " << r;
-        EXPECT_TRUE(support::rowHasAttribute(machine, r, 1, 80, support::whiteOnBlue)) << "row " << r;
+        EXPECT_EQ(support::row(machine, r), expected + support::blanks(80 - expected.size()))
+            << "row " << r;
+        EXPECT_TRUE(support::rowHasAttribute(machine, r, 1, 80, support::whiteOnBlue))
+            << "row " << r;
     }
     EXPECT_EQ(support::cursor(machine), std::make_pair(19, 1));
     EXPECT_TRUE(machine.cursorVisible());
-    EXPECT_EQ(machine.record().count<sim::CellCopy>(), 0u) << "the closing screen must never scroll";
+    EXPECT_EQ(machine.record().count<sim::CellCopy>(), 0u)
+        << "the closing screen must never scroll";
 }
 
 TEST(ClosingScreen, TitleBeginsWithTheReleaseAndIs70Long) {

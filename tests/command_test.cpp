@@ -1,9 +1,10 @@
 // Handing a command line to the interpreter and taking the machine back afterwards.
+#include "console/command.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/command.h"
 #include "platform/sim/machine.h"
 #include "support.h"
 
@@ -20,8 +21,9 @@ sim::Config config(std::vector<std::string> environment = {"COMSPEC=C:\\COMMAND.
 }
 
 void addFiles(sim::Machine& machine, const std::string& afterCommand, const char* runAfter = "Y") {
-    machine.addFile("\\RERADIZ.CTL",
-                    support::triggerDayFile("0", runAfter, ("\"" + afterCommand + "\"").c_str(), "NOTES.TXT"));
+    machine.addFile(
+        "\\RERADIZ.CTL",
+        support::triggerDayFile("0", runAfter, ("\"" + afterCommand + "\"").c_str(), "NOTES.TXT"));
     machine.addFile("\\NOTES.TXT", "Reminder.\r\n");
 }
 
@@ -98,17 +100,20 @@ TEST_P(Comspec, FindsTheInterpreter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, Comspec,
-    testing::Values(ComspecCase{"Plain", {"COMSPEC=C:\\DOS\\SHELL.COM"}, "C:\\DOS\\SHELL.COM"},
-                    ComspecCase{"BlanksAfterEquals", {"COMSPEC=   C:\\DOS\\SHELL.COM"}, "C:\\DOS\\SHELL.COM"},
-                    ComspecCase{"AfterOtherEntries", {"PATH=C:\\DOS", "PROMPT=$P$G", "COMSPEC=C:\\DOS\\SHELL.COM"},
-                                "C:\\DOS\\SHELL.COM"},
-                    ComspecCase{"FirstOneWins", {"COMSPEC=C:\\DOS\\SHELL.COM", "COMSPEC=C:\\X.COM"},
-                                "C:\\DOS\\SHELL.COM"},
-                    ComspecCase{"LongerNameIsNotIt", {"COMSPECS=C:\\X.COM", "COMSPEC=C:\\DOS\\SHELL.COM"},
-                                "C:\\DOS\\SHELL.COM"},
-                    ComspecCase{"LowerCaseIsNotFound", {"comspec=C:\\COMMAND.COM"}, ""},
-                    ComspecCase{"Missing", {"PATH=C:\\DOS"}, ""},
-                    ComspecCase{"EmptyEnvironment", {}, ""}),
+    testing::Values(
+        ComspecCase{"Plain", {"COMSPEC=C:\\DOS\\SHELL.COM"}, "C:\\DOS\\SHELL.COM"},
+        ComspecCase{"BlanksAfterEquals", {"COMSPEC=   C:\\DOS\\SHELL.COM"}, "C:\\DOS\\SHELL.COM"},
+        ComspecCase{"AfterOtherEntries",
+                    {"PATH=C:\\DOS", "PROMPT=$P$G", "COMSPEC=C:\\DOS\\SHELL.COM"},
+                    "C:\\DOS\\SHELL.COM"},
+        ComspecCase{"FirstOneWins",
+                    {"COMSPEC=C:\\DOS\\SHELL.COM", "COMSPEC=C:\\X.COM"},
+                    "C:\\DOS\\SHELL.COM"},
+        ComspecCase{"LongerNameIsNotIt",
+                    {"COMSPECS=C:\\X.COM", "COMSPEC=C:\\DOS\\SHELL.COM"},
+                    "C:\\DOS\\SHELL.COM"},
+        ComspecCase{"LowerCaseIsNotFound", {"comspec=C:\\COMMAND.COM"}, ""},
+        ComspecCase{"Missing", {"PATH=C:\\DOS"}, ""}, ComspecCase{"EmptyEnvironment", {}, ""}),
     support::CaseName());
 
 TEST(RunCommand, MissingComspecTouchesNothingBeforeTheError) {
@@ -141,7 +146,9 @@ std::vector<std::string> story(const sim::Machine& machine) {
         const sim::Happening& what = entries[i].what;
         if (const auto* call = std::get_if<sim::DosCall>(&what)) {
             if (call->function == 0x4A) {
-                events.push_back(i == from ? "shrink" : call->argument == 0xFFFF ? "ask-all" : "resize");
+                events.push_back(i == from                  ? "shrink"
+                                 : call->argument == 0xFFFF ? "ask-all"
+                                                            : "resize");
             } else if (call->function == 0x4B) {
                 events.push_back("exec");
             }
@@ -155,7 +162,8 @@ std::vector<std::string> story(const sim::Machine& machine) {
             } else if (events.back() != "vectors") {
                 events.push_back("vectors");
             }
-        } else if (const auto* video = std::get_if<sim::VideoCall>(&what); video && video->service == 0x01) {
+        } else if (const auto* video = std::get_if<sim::VideoCall>(&what);
+                   video && video->service == 0x01) {
             events.push_back((video->value & 0x2000) ? "cursor hidden" : "cursor shown");
         }
     }
@@ -168,8 +176,9 @@ TEST(RunCommand, MemoryHooksCoprocessorAndConsoleGoAndComeBackInOrder) {
     sim::Machine machine(c);
     addFiles(machine, "ECHO x", "N");
     machine.run();
-    std::vector<std::string> expected = {"shrink",   "fpu 137F", "vectors",  "cursor shown",  "exec",
-                                         "ask-all",  "resize",   "vectors",  "fpu 1372",      "cursor hidden"};
+    std::vector<std::string> expected = {"shrink",   "fpu 137F",     "vectors", "cursor shown",
+                                         "exec",     "ask-all",      "resize",  "vectors",
+                                         "fpu 1372", "cursor hidden"};
     EXPECT_EQ(story(machine), expected);
     const sim::ExecCall& call = machine.execCalls()[0];
     EXPECT_EQ(call.vectors, [&] {
@@ -177,9 +186,11 @@ TEST(RunCommand, MemoryHooksCoprocessorAndConsoleGoAndComeBackInOrder) {
         atStart[0x24] = call.vectors[0x24];
         return atStart;
     }());
-    EXPECT_NE(call.vectors[0x24], machine.vectorsAtStart()[0x24]) << "the critical-error handler stays";
+    EXPECT_NE(call.vectors[0x24], machine.vectorsAtStart()[0x24])
+        << "the critical-error handler stays";
     EXPECT_EQ(call.cursorWord, 0x0000);
-    EXPECT_LT(call.blockParagraphs, sim::simulatedImageParagraphs + 0x10) << "image and a few texts";
+    EXPECT_LT(call.blockParagraphs, sim::simulatedImageParagraphs + 0x10)
+        << "image and a few texts";
 }
 
 struct RefusalCase {
@@ -207,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, LoadRefused,
                                          RefusalCase{3, "Error 76 at pgm-ctr: 130"},
                                          RefusalCase{5, "Error 75 at pgm-ctr: 130"},
                                          RefusalCase{8, "Error 7 at pgm-ctr: 130"},
-                                         RefusalCase{10, "Error 242"}, RefusalCase{11, "Error 51 at pgm-ctr: 130"}));
+                                         RefusalCase{10, "Error 242"},
+                                         RefusalCase{11, "Error 51 at pgm-ctr: 130"}));
 
 TEST(RunCommand, InterpreterThatDoesNotExistIs53Or76) {
     struct Case {

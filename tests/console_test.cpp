@@ -1,10 +1,11 @@
 // The console on its own, driven directly on the simulated PC.
+#include "console/console.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "console/console.h"
 #include "platform/sim/machine.h"
 #include "reminder/run_state.h"
 #include "support.h"
@@ -106,15 +107,14 @@ TEST_P(FitAndWrap, PlacesTheItem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Items, FitAndWrap,
-    testing::Values(
-        WriteCase{"EndsExactlyAtTheLastColumn", 3, 60, 21, false, 3, 60, 4, 1},
-        WriteCase{"TooLongForTheRestStartsANewRow", 3, 60, 30, false, 4, 1, 4, 31},
-        WriteCase{"LongerThanARowWrapsInPlace", 3, 60, 100, false, 3, 60, 4, 80},
-        WriteCase{"FullRowThenEndLineLeavesAnEmptyRow", 3, 1, 80, true, 3, 1, 5, 1},
-        WriteCase{"FullRow24ThenEndLineScrollsTwice", 24, 1, 80, true, 22, 1, 24, 1},
-        WriteCase{"FullRow24WaitsForTheNextOutput", 24, 1, 80, false, 24, 1, 24, 80},
-        WriteCase{"WrapOnRow24ScrollsAtOnce", 24, 41, 100, false, 23, 41, 24, 61},
-        WriteCase{"EmptyItemStaysPut", 7, 80, 0, false, 0, 0, 7, 80}),
+    testing::Values(WriteCase{"EndsExactlyAtTheLastColumn", 3, 60, 21, false, 3, 60, 4, 1},
+                    WriteCase{"TooLongForTheRestStartsANewRow", 3, 60, 30, false, 4, 1, 4, 31},
+                    WriteCase{"LongerThanARowWrapsInPlace", 3, 60, 100, false, 3, 60, 4, 80},
+                    WriteCase{"FullRowThenEndLineLeavesAnEmptyRow", 3, 1, 80, true, 3, 1, 5, 1},
+                    WriteCase{"FullRow24ThenEndLineScrollsTwice", 24, 1, 80, true, 22, 1, 24, 1},
+                    WriteCase{"FullRow24WaitsForTheNextOutput", 24, 1, 80, false, 24, 1, 24, 80},
+                    WriteCase{"WrapOnRow24ScrollsAtOnce", 24, 41, 100, false, 23, 41, 24, 61},
+                    WriteCase{"EmptyItemStaysPut", 7, 80, 0, false, 0, 0, 7, 80}),
     support::CaseName());
 
 TEST(Console, PendingScrollHappensBeforeTheNextItemWithoutAFitLineEnd) {
@@ -150,8 +150,15 @@ TEST(Console, ScrollUsesOneCopyAndOneFillAndNeverTouchesRow25) {
 
 TEST(Console, ControlBytesAreGlyphs) {
     sim::Machine machine;
-    onConsole(machine, [] { reradiz::writeText(text(std::string("a\x07\x08\x09\x0A\x0D" "b", 7))); });
-    EXPECT_EQ(support::rowStart(machine, 1, 7), std::string("a\x07\x08\x09\x0A\x0D" "b", 7));
+    onConsole(machine, [] {
+        reradiz::writeText(
+            text(std::string("a\x07\x08\x09\x0A\x0D"
+                             "b",
+                             7)));
+    });
+    EXPECT_EQ(support::rowStart(machine, 1, 7), std::string("a\x07\x08\x09\x0A\x0D"
+                                                            "b",
+                                                            7));
     EXPECT_EQ(cursor(machine), std::make_pair(1, 8));
     EXPECT_TRUE(machine.record().all<sim::Bell>().empty());
 }
@@ -192,7 +199,8 @@ TEST(Console, SetColorsBuildsTheAttribute) {
             reradiz::writeText(reradiz::literal("x"));
         });
         if (c.attribute >= 0) {
-            EXPECT_EQ(support::attribute(machine, 1, 1), c.attribute) << c.foreground << "," << c.background;
+            EXPECT_EQ(support::attribute(machine, 1, 1), c.attribute)
+                << c.foreground << "," << c.background;
         } else {
             EXPECT_EQ(support::rowStart(machine, 2, 23), "Error 5 at pgm-ctr: 77 ")
                 << c.foreground << "," << c.background;
@@ -206,8 +214,8 @@ TEST(Console, MoveCursorLimits) {
         int16_t row;
         int16_t column;
         bool accepted;
-    } cases[] = {{25, 80, true}, {1, 1, true}, {26, 1, false}, {0, 1, false}, {1, 81, false}, {1, 0, false},
-                 {-1, 5, false}};
+    } cases[] = {{25, 80, true}, {1, 1, true},  {26, 1, false}, {0, 1, false},
+                 {1, 81, false}, {1, 0, false}, {-1, 5, false}};
     for (const Case& c : cases) {
         sim::Machine machine;
         onConsole(machine, [&] {
@@ -219,7 +227,8 @@ TEST(Console, MoveCursorLimits) {
             EXPECT_EQ(cursor(machine), std::make_pair(int{c.row}, int{c.column}));
         } else {
             // The cursor stayed at 3,3: the report starts on the row below it.
-            EXPECT_EQ(support::rowStart(machine, 4, 22), "Error 5 at pgm-ctr: 88") << c.row << "," << c.column;
+            EXPECT_EQ(support::rowStart(machine, 4, 22), "Error 5 at pgm-ctr: 88")
+                << c.row << "," << c.column;
         }
     }
 }
@@ -241,9 +250,9 @@ TEST(Console, BiosCursorWordFollowsEveryCursorChange) {
         }
     }
     EXPECT_EQ(words, (std::vector<uint16_t>{0x0000, 0x0406, 0x0409, 0x0500, 0x0000}));
-    EXPECT_EQ(machine.record().count<sim::BiosWordWrite>([](const sim::BiosWordWrite& w) {
-        return w.offset == 0x50;
-    }), 0u);
+    EXPECT_EQ(machine.record().count<sim::BiosWordWrite>(
+                  [](const sim::BiosWordWrite& w) { return w.offset == 0x50; }),
+              0u);
 }
 
 TEST(Console, SuspendShowsTheCursorAndResumeHidesItAtTheOldPlace) {
@@ -308,8 +317,10 @@ TEST_P(VideoModes, WritesTheActivePageWithTheModesColumns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, VideoModes,
-                         testing::Values(ModeCase{0, 0, 0xB800, 0, 40}, ModeCase{1, 3, 0xB800, 0x1800, 40},
-                                         ModeCase{2, 0, 0xB800, 0, 80}, ModeCase{3, 1, 0xB800, 0x1000, 80},
+                         testing::Values(ModeCase{0, 0, 0xB800, 0, 40},
+                                         ModeCase{1, 3, 0xB800, 0x1800, 40},
+                                         ModeCase{2, 0, 0xB800, 0, 80},
+                                         ModeCase{3, 1, 0xB800, 0x1000, 80},
                                          ModeCase{7, 0, 0xB000, 0, 80}));
 
 }  // namespace

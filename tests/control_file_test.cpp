@@ -1,4 +1,6 @@
 // The readers of RERADIZ.CTL, driven directly on the simulated PC.
+#include "reminder/control_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "console/console.h"
 #include "platform/sim/machine.h"
-#include "reminder/control_file.h"
 #include "reminder/run_state.h"
 #include "reminder/text_arena.h"
 #include "support.h"
@@ -73,34 +74,70 @@ INSTANTIATE_TEST_SUITE_P(
     Files, Readers,
     testing::Values(
         ReaderCase{"WellFormed", example, 4, 10, {"03-15-1991", "Y", "CHKDSK", "\\NOTES.TXT"}, ""},
-        ReaderCase{"LastLineWithoutLineEnd", "10\r\n03-15-1991\r\nN", 2, 10, {"03-15-1991", "N"}, ""},
+        ReaderCase{
+            "LastLineWithoutLineEnd", "10\r\n03-15-1991\r\nN", 2, 10, {"03-15-1991", "N"}, ""},
         ReaderCase{"CtrlZAfterTheLastLineIsHarmless", "1\r\nd\r\nN\r\n\x1a", 2, 1, {"d", "N"}, ""},
-        ReaderCase{"CtrlZStopsTheNextValue", "1\r\nd\r\nN\r\n\x1a", 3, 1, {"d", "N"}, "Error 62 at pgm-ctr: 0"},
+        ReaderCase{"CtrlZStopsTheNextValue",
+                   "1\r\nd\r\nN\r\n\x1a",
+                   3,
+                   1,
+                   {"d", "N"},
+                   "Error 62 at pgm-ctr: 0"},
         ReaderCase{"PastTheEnd", "1\r\nd\r\nN\r\n", 3, 1, {"d", "N"}, "Error 62 at pgm-ctr: 0"},
-        ReaderCase{"NumberThenWordOnOneLine", "5 seconds\r\n03-15-1991\r\n", 2, 5, {"seconds", "03-15-1991"}, ""},
+        ReaderCase{"NumberThenWordOnOneLine",
+                   "5 seconds\r\n03-15-1991\r\n",
+                   2,
+                   5,
+                   {"seconds", "03-15-1991"},
+                   ""},
         ReaderCase{"BlanksAroundTheNumber", "   7   \r\nnext\r\n", 1, 7, {"next"}, ""},
         ReaderCase{"EmptyFirstLine", "\r\ndate\r\n", 1, 0, {"date"}, ""},
         ReaderCase{"WordForANumber", "ten\r\ndate\r\n", 1, 0, {"date"}, ""},
         ReaderCase{"CommaInTheNumber", "1,000\r\n", 1, 1, {"000"}, ""},
         ReaderCase{"AllOnOneLine", "10,03-15-1991,Y\r\n", 2, 10, {"03-15-1991", "Y"}, ""},
         ReaderCase{"CarriageReturnsAlone", "10\r03-15-1991\rY\r", 2, 10, {"03-15-1991", "Y"}, ""},
-        ReaderCase{"LineFeedsAlone", "10\n03-15-1991\nY\nCHKDSK\n\\NOTES.TXT\n", 1, 1003, {},
+        ReaderCase{"LineFeedsAlone",
+                   "10\n03-15-1991\nY\nCHKDSK\n\\NOTES.TXT\n",
+                   1,
+                   1003,
+                   {},
                    "Error 62 at pgm-ctr: 0"},
-        ReaderCase{"BlanksStayAfterAndGoBefore", "1\r\n   03-15-1991  \r\n", 1, 1, {"03-15-1991  "}, ""},
+        ReaderCase{
+            "BlanksStayAfterAndGoBefore", "1\r\n   03-15-1991  \r\n", 1, 1, {"03-15-1991  "}, ""},
         ReaderCase{"OnlyBlanksIsEmpty", "1\r\n     \r\nx\r\n", 2, 1, {"", "x"}, ""},
-        ReaderCase{"CommaEndsAnUnquotedCommand", "1\r\nd\r\nY\r\nCOPY A,B\r\nlast\r\n", 4, 1,
-                   {"d", "Y", "COPY A", "B"}, ""},
-        ReaderCase{"QuotesKeepTheComma", "1\r\nd\r\nY\r\n\"COPY A,B\"\r\nlast\r\n", 4, 1,
-                   {"d", "Y", "COPY A,B", "last"}, ""},
-        ReaderCase{"UnclosedQuoteTakesTheRest", "1\r\n\"a,b\r\nc\x1a\r\n", 1, 1, {"a,b\r\nc\x1a\r\n"}, ""},
-        ReaderCase{"UnclosedQuoteThenNothing", "1\r\n\"a\r\n", 2, 1, {"a\r\n"}, "Error 62 at pgm-ctr: 0"},
-        ReaderCase{"BytesAfterTheClosingQuoteBeginTheNextValue", "1\r\n\"ab\"cd\r\n", 2, 1, {"ab", "cd"}, ""},
+        ReaderCase{"CommaEndsAnUnquotedCommand",
+                   "1\r\nd\r\nY\r\nCOPY A,B\r\nlast\r\n",
+                   4,
+                   1,
+                   {"d", "Y", "COPY A", "B"},
+                   ""},
+        ReaderCase{"QuotesKeepTheComma",
+                   "1\r\nd\r\nY\r\n\"COPY A,B\"\r\nlast\r\n",
+                   4,
+                   1,
+                   {"d", "Y", "COPY A,B", "last"},
+                   ""},
+        ReaderCase{
+            "UnclosedQuoteTakesTheRest", "1\r\n\"a,b\r\nc\x1a\r\n", 1, 1, {"a,b\r\nc\x1a\r\n"}, ""},
+        ReaderCase{
+            "UnclosedQuoteThenNothing", "1\r\n\"a\r\n", 2, 1, {"a\r\n"}, "Error 62 at pgm-ctr: 0"},
+        ReaderCase{"BytesAfterTheClosingQuoteBeginTheNextValue",
+                   "1\r\n\"ab\"cd\r\n",
+                   2,
+                   1,
+                   {"ab", "cd"},
+                   ""},
         ReaderCase{"QuoteInsideAnUnquotedValue", "1\r\nsay \"hi\"\r\n", 1, 1, {"say \"hi\""}, ""},
         ReaderCase{"TabsJoinWords", "1\r\nNOTE\tS.TXT\r\n", 1, 1, {"NOTES.TXT"}, ""},
-        ReaderCase{"TabBeforeAQuoteMakesItOrdinary", "1\r\n\t\"a,b\"\r\n", 2, 1, {"\"a", "b\""}, ""},
+        ReaderCase{
+            "TabBeforeAQuoteMakesItOrdinary", "1\r\n\t\"a,b\"\r\n", 2, 1, {"\"a", "b\""}, ""},
         ReaderCase{"QuotedNumberIsNotANumber", "\"5\"\r\n", 0, 0, {}, ""},
-        ReaderCase{"ValueAcrossBlocks", "1\r\n" + std::string(300, 'x') + "\r\ny\r\n", 2, 1,
-                   {std::string(300, 'x'), "y"}, ""}),
+        ReaderCase{"ValueAcrossBlocks",
+                   "1\r\n" + std::string(300, 'x') + "\r\ny\r\n",
+                   2,
+                   1,
+                   {std::string(300, 'x'), "y"},
+                   ""}),
     support::CaseName());
 
 TEST(Readers, NumberOutOfRangeWaitsForTheCheck) {
@@ -126,7 +163,8 @@ TEST(Readers, TextLongerThan32750BytesIsError15) {
 
 TEST(Readers, OneReadPerBlockAndNeverBackwards) {
     sim::Machine machine;
-    std::string file = "1\r\n" + std::string(300, 'x') + "\r\n";  // 305 bytes: blocks of 128, 128, 49
+    std::string file =
+        "1\r\n" + std::string(300, 'x') + "\r\n";  // 305 bytes: blocks of 128, 128, 49
     readValues(file, 1, &machine);
     std::vector<sim::DosCall> reads = machine.record().dosCalls(0x3F);
     ASSERT_EQ(reads.size(), 3u);

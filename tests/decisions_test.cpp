@@ -24,9 +24,9 @@ class DosErrorTranslation : public testing::TestWithParam<DosErrorCase> {};
 TEST_P(DosErrorTranslation, NumbersTheFailure) {
     const DosErrorCase& c = GetParam();
     EXPECT_EQ(reradiz::runErrorFor(c.failure), c.expected)
-        << "critical " << c.failure.criticalErrorSeen << " code " << int{c.failure.criticalErrorCode}
-        << " DOS " << int{c.failure.dosMajor} << " request " << c.failure.requestErrorCode
-        << " extended " << c.failure.extendedErrorCode;
+        << "critical " << c.failure.criticalErrorSeen << " code "
+        << int{c.failure.criticalErrorCode} << " DOS " << int{c.failure.dosMajor} << " request "
+        << c.failure.requestErrorCode << " extended " << c.failure.extendedErrorCode;
 }
 
 // {critical seen, critical code, DOS major, request code, extended code}
@@ -66,7 +66,8 @@ class CtrlBreakTest : public testing::TestWithParam<BreakCase> {};
 TEST_P(CtrlBreakTest, ScanCodeAndShiftState) {
     const BreakCase& c = GetParam();
     EXPECT_EQ(reradiz::isCtrlBreak(c.scanCode, c.previous, c.shiftFlags), c.isBreak)
-        << std::hex << int{c.scanCode} << " after " << int{c.previous} << " flags " << int{c.shiftFlags};
+        << std::hex << int{c.scanCode} << " after " << int{c.previous} << " flags "
+        << int{c.shiftFlags};
 }
 
 // Shift flags: 01 right shift, 02 left shift, 04 Ctrl, 08 Alt, 10 Scroll Lock on.
@@ -84,7 +85,8 @@ TEST(NumberText, SignDigitsAndTrailingBlank) {
     struct Case {
         int16_t value;
         const char* text;
-    } cases[] = {{0, " 0 "}, {5, " 5 "}, {10, " 10 "}, {-7, "-7 "}, {32767, " 32767 "}, {-32768, "-32768 "}};
+    } cases[] = {{0, " 0 "},  {5, " 5 "},         {10, " 10 "},
+                 {-7, "-7 "}, {32767, " 32767 "}, {-32768, "-32768 "}};
     for (const Case& c : cases) {
         char out[reradiz::numberTextCapacity];
         uint16_t length = reradiz::formatNumberText(c.value, out);

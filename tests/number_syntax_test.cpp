@@ -17,8 +17,8 @@ class NumberSyntax : public testing::TestWithParam<NumberCase> {};
 TEST_P(NumberSyntax, ConvertsCollectedBytes) {
     const NumberCase& c = GetParam();
     std::string text = c.text;
-    reradiz::NumberValue got =
-        reradiz::convertNumber(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()));
+    reradiz::NumberValue got = reradiz::convertNumber(reinterpret_cast<const uint8_t*>(text.data()),
+                                                      static_cast<uint16_t>(text.size()));
     EXPECT_EQ(got.overflow, c.overflow) << c.text;
     if (!c.overflow) {
         EXPECT_EQ(got.value, c.value) << c.text;
@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Rounding half to even, both signs.
         NumberCase{"0.5", 0, false}, NumberCase{"1.5", 2, false}, NumberCase{"2.5", 2, false},
         NumberCase{"3.5", 4, false}, NumberCase{"-1.5", -2, false}, NumberCase{"-2.5", -2, false},
-        NumberCase{"2.5000000000000001", 3, false},     // exact: just above the half
+        NumberCase{"2.5000000000000001", 3, false},      // exact: just above the half
         NumberCase{"2.50000000000000000001", 2, false},  // the 21st digit is past the 18 used
         NumberCase{"0.49999", 0, false}, NumberCase{"-0.4", 0, false},
         // Signs, exponents, stops.
@@ -48,10 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"-32769", 0, true}, NumberCase{"1E5", 0, true}, NumberCase{"1E400", 0, true},
         NumberCase{"123456789012345678901234", 0, true},
         // Radix forms: a 16-bit pattern, never out of range.
-        NumberCase{"&H10", 16, false}, NumberCase{"&HFFFF", -1, false}, NumberCase{"&h8000", -32768, false},
-        NumberCase{"&H10000", 0, false}, NumberCase{"&17", 15, false}, NumberCase{"&O17", 15, false},
-        NumberCase{"&q17", 15, false}, NumberCase{"&B101", 5, false}, NumberCase{"&B102", 2, false},
-        NumberCase{"&H", 0, false}, NumberCase{"&", 0, false}, NumberCase{"&9", 0, false},
-        NumberCase{"&HzZ", 0, false}));
+        NumberCase{"&H10", 16, false}, NumberCase{"&HFFFF", -1, false},
+        NumberCase{"&h8000", -32768, false}, NumberCase{"&H10000", 0, false},
+        NumberCase{"&17", 15, false}, NumberCase{"&O17", 15, false}, NumberCase{"&q17", 15, false},
+        NumberCase{"&B101", 5, false}, NumberCase{"&B102", 2, false}, NumberCase{"&H", 0, false},
+        NumberCase{"&", 0, false}, NumberCase{"&9", 0, false}, NumberCase{"&HzZ", 0, false}));
 
 }  // namespace

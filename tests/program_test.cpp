@@ -42,7 +42,8 @@ TEST_P(ErrorReport, ShowsNumberAndLocation) {
     EXPECT_EQ(result.returnCode, 0);
     EXPECT_EQ(support::rowStart(machine, 5, 11), "C:\\>RERADIZ");
     EXPECT_EQ(row(machine, 6), c.report + support::blanks(80 - c.report.size()));
-    EXPECT_TRUE(support::rowHasAttribute(machine, 6, 1, static_cast<int>(c.report.size()), support::lightGrey));
+    EXPECT_TRUE(support::rowHasAttribute(machine, 6, 1, static_cast<int>(c.report.size()),
+                                         support::lightGrey));
     EXPECT_EQ(cursor(machine), std::make_pair(6, static_cast<int>(c.report.size()) + 1));
     EXPECT_TRUE(machine.cursorVisible());
     EXPECT_EQ(machine.vectors(), machine.vectorsAtStart());
@@ -53,32 +54,76 @@ const std::string today = "03-15-1991";
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ErrorReport,
-    testing::Values(
-        ReportCase{"DirectoryQueryFails", controlFile({"1", "x", "Y"}), false,
-                   {sim::DosFault{0x47, 1, 15, 15, {}}}, 5, "Error 68 at pgm-ctr: 10"},
-        ReportCase{"NoControlFile", "", true, {}, 5, "Error 53 at pgm-ctr: 20"},
-        ReportCase{"OpenRefusedUnderDos2", "", false, {sim::DosFault{0x3D, 1, 4, {}, {}}}, 2,
-                   "Error 67 at pgm-ctr: 20"},
-        ReportCase{"OpenRefusedUnderDos3", "", false, {sim::DosFault{0x3D, 1, 4, 32, {}}}, 3,
-                   "Error 70 at pgm-ctr: 20"},
-        ReportCase{"EmptyFile", "", false, {}, 5, "Error 62 at pgm-ctr: 30"},
-        ReportCase{"FirstBlockReadFaultIsPartOfOpening", "5\r\n", false,
-                   {sim::DosFault{0x3F, 1, {}, {}, 0x000B}}, 5, "Error 72 at pgm-ctr: 20"},
-        ReportCase{"SecondBlockReadFaultIsCritical", std::string(127, ' ') + "5\r\n", false,
-                   {sim::DosFault{0x3F, 2, {}, {}, 0x000B}}, 5, "Error 72 at pgm-ctr: 30"},
-        ReportCase{"DelayOutOfRange", controlFile({"40000", "x", "Y"}), false, {}, 5,
-                   "Error 6 at pgm-ctr: 40"},
-        ReportCase{"OnlyANumber", controlFile({"5"}), false, {}, 5, "Error 62 at pgm-ctr: 50"},
-        ReportCase{"NumberAndDate", controlFile({"5", "03-15-1991"}), false, {}, 5,
-                   "Error 62 at pgm-ctr: 60"},
-        ReportCase{"DamagedMemoryHasNoLocation", "", false, {sim::DosFault{0x3D, 1, 7, 7, {}}}, 5,
-                   "Error 242"},
-        ReportCase{"TriggerDayWithThreeValues", controlFile({"5", "03-15-1991", "Y"}), false, {}, 5,
-                   "Error 62 at pgm-ctr: 80"},
-        ReportCase{"TriggerDayWithFourValues", controlFile({"5", "03-15-1991", "Y", "CHKDSK"}), false, {},
-                   5, "Error 62 at pgm-ctr: 90"},
-        ReportCase{"CloseFails", support::triggerDayFile(), false, {sim::DosFault{0x3E, 1, 6, 6, {}}}, 5,
-                   "Error 51 at pgm-ctr: 100"}),
+    testing::Values(ReportCase{"DirectoryQueryFails",
+                               controlFile({"1", "x", "Y"}),
+                               false,
+                               {sim::DosFault{0x47, 1, 15, 15, {}}},
+                               5,
+                               "Error 68 at pgm-ctr: 10"},
+                    ReportCase{"NoControlFile", "", true, {}, 5, "Error 53 at pgm-ctr: 20"},
+                    ReportCase{"OpenRefusedUnderDos2",
+                               "",
+                               false,
+                               {sim::DosFault{0x3D, 1, 4, {}, {}}},
+                               2,
+                               "Error 67 at pgm-ctr: 20"},
+                    ReportCase{"OpenRefusedUnderDos3",
+                               "",
+                               false,
+                               {sim::DosFault{0x3D, 1, 4, 32, {}}},
+                               3,
+                               "Error 70 at pgm-ctr: 20"},
+                    ReportCase{"EmptyFile", "", false, {}, 5, "Error 62 at pgm-ctr: 30"},
+                    ReportCase{"FirstBlockReadFaultIsPartOfOpening",
+                               "5\r\n",
+                               false,
+                               {sim::DosFault{0x3F, 1, {}, {}, 0x000B}},
+                               5,
+                               "Error 72 at pgm-ctr: 20"},
+                    ReportCase{"SecondBlockReadFaultIsCritical",
+                               std::string(127, ' ') + "5\r\n",
+                               false,
+                               {sim::DosFault{0x3F, 2, {}, {}, 0x000B}},
+                               5,
+                               "Error 72 at pgm-ctr: 30"},
+                    ReportCase{"DelayOutOfRange",
+                               controlFile({"40000", "x", "Y"}),
+                               false,
+                               {},
+                               5,
+                               "Error 6 at pgm-ctr: 40"},
+                    ReportCase{
+                        "OnlyANumber", controlFile({"5"}), false, {}, 5, "Error 62 at pgm-ctr: 50"},
+                    ReportCase{"NumberAndDate",
+                               controlFile({"5", "03-15-1991"}),
+                               false,
+                               {},
+                               5,
+                               "Error 62 at pgm-ctr: 60"},
+                    ReportCase{"DamagedMemoryHasNoLocation",
+                               "",
+                               false,
+                               {sim::DosFault{0x3D, 1, 7, 7, {}}},
+                               5,
+                               "Error 242"},
+                    ReportCase{"TriggerDayWithThreeValues",
+                               controlFile({"5", "03-15-1991", "Y"}),
+                               false,
+                               {},
+                               5,
+                               "Error 62 at pgm-ctr: 80"},
+                    ReportCase{"TriggerDayWithFourValues",
+                               controlFile({"5", "03-15-1991", "Y", "CHKDSK"}),
+                               false,
+                               {},
+                               5,
+                               "Error 62 at pgm-ctr: 90"},
+                    ReportCase{"CloseFails",
+                               support::triggerDayFile(),
+                               false,
+                               {sim::DosFault{0x3E, 1, 6, 6, {}}},
+                               5,
+                               "Error 51 at pgm-ctr: 100"}),
     support::CaseName());
 
 TEST(ErrorReport, OnRow24ScrollsFirstAndLeavesRow25Alone) {
@@ -162,7 +207,8 @@ TEST(Startup, TimerIsResetOnceAfterATickChange) {
     ASSERT_FALSE(speaker.empty());
     EXPECT_EQ(speaker.front() & 0x03, 0);
     for (const sim::Entry& entry : machine.record().entries()) {
-        if (const auto* write = std::get_if<sim::PortWrite>(&entry.what); write && write->port == 0x43) {
+        if (const auto* write = std::get_if<sim::PortWrite>(&entry.what);
+            write && write->port == 0x43) {
             EXPECT_GE(entry.clock, 1193u) << "reprogrammed before the tick counter changed";
         }
     }
@@ -190,14 +236,18 @@ TEST_P(DateGate, ComparesTheTextExactly) {
     EXPECT_EQ(support::attribute(machine, 1, 1), support::whiteOnBlue);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dates, DateGate,
-    testing::Values(DateCase{{1991, 3, 7}, "03-07-1991", true}, DateCase{{1999, 12, 31}, "12-31-1999", true},
-                    DateCase{{2000, 1, 1}, "01-01-2000", true}, DateCase{{2099, 12, 31}, "12-31-2099", true},
-                    DateCase{{1980, 1, 1}, "01-01-1980", true}, DateCase{{1991, 3, 7}, "3-7-1991", false},
-                    DateCase{{1991, 3, 7}, "03/07/1991", false}, DateCase{{1991, 3, 7}, "03-07-91", false},
-                    DateCase{{1991, 3, 7}, "03-07-1991 ", false}, DateCase{{1991, 3, 7}, "  03-07-1991", true},
-                    DateCase{{2000, 1, 1}, "01-01-1900", false}));
+INSTANTIATE_TEST_SUITE_P(Dates, DateGate,
+                         testing::Values(DateCase{{1991, 3, 7}, "03-07-1991", true},
+                                         DateCase{{1999, 12, 31}, "12-31-1999", true},
+                                         DateCase{{2000, 1, 1}, "01-01-2000", true},
+                                         DateCase{{2099, 12, 31}, "12-31-2099", true},
+                                         DateCase{{1980, 1, 1}, "01-01-1980", true},
+                                         DateCase{{1991, 3, 7}, "3-7-1991", false},
+                                         DateCase{{1991, 3, 7}, "03/07/1991", false},
+                                         DateCase{{1991, 3, 7}, "03-07-91", false},
+                                         DateCase{{1991, 3, 7}, "03-07-1991 ", false},
+                                         DateCase{{1991, 3, 7}, "  03-07-1991", true},
+                                         DateCase{{2000, 1, 1}, "01-01-1900", false}));
 
 struct StartDirCase {
     const char* directory;
@@ -212,18 +262,20 @@ TEST_P(StartDir, NamesTheReminderFile) {
     sim::Config config;
     config.currentDirectory = c.directory;
     sim::Machine machine(config);
-    machine.addFile(std::string(c.directory) + (std::string(c.directory) == "\\" ? "" : "\\") + "RERADIZ.CTL",
-                    support::triggerDayFile("0", "N", "", c.reminderFile));
+    machine.addFile(
+        std::string(c.directory) + (std::string(c.directory) == "\\" ? "" : "\\") + "RERADIZ.CTL",
+        support::triggerDayFile("0", "N", "", c.reminderFile));
     machine.run();
     ASSERT_EQ(machine.execCalls().size(), 1u);
     EXPECT_EQ(machine.execCalls()[0].commandText(), std::string("/C TYPE ") + c.typedPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(Directories, StartDir,
-                         testing::Values(StartDirCase{"\\", "NOTES.TXT", "C:\\NOTES.TXT"},
-                                         StartDirCase{"\\WORK", "\\NOTES.TXT", "C:\\WORK\\NOTES.TXT"},
-                                         StartDirCase{"\\WORK", "NOTES.TXT", "C:\\WORKNOTES.TXT"},
-                                         StartDirCase{"\\WORK\\NOTES", "\\A.TXT", "C:\\WORK\\NOTES\\A.TXT"}));
+INSTANTIATE_TEST_SUITE_P(
+    Directories, StartDir,
+    testing::Values(StartDirCase{"\\", "NOTES.TXT", "C:\\NOTES.TXT"},
+                    StartDirCase{"\\WORK", "\\NOTES.TXT", "C:\\WORK\\NOTES.TXT"},
+                    StartDirCase{"\\WORK", "NOTES.TXT", "C:\\WORKNOTES.TXT"},
+                    StartDirCase{"\\WORK\\NOTES", "\\A.TXT", "C:\\WORK\\NOTES\\A.TXT"}));
 
 struct WayOut {
     const char* name;
@@ -255,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WayOut{"OtherDay", support::otherDayFile(), {}, sim::Ending::Exited},
                     WayOut{"TriggerDay", support::triggerDayFile("2"), {}, sim::Ending::Exited},
                     WayOut{"RunError", "", {}, sim::Ending::Exited},
-                    WayOut{"BreakDuringCountdown", support::triggerDayFile("5"), 40.0, sim::Ending::Exited}),
+                    WayOut{"BreakDuringCountdown", support::triggerDayFile("5"), 40.0,
+                           sim::Ending::Exited}),
     support::CaseName());
 
 TEST(CtrlBreak, DuringStartupEndsBeforeTheFirstStep) {
@@ -279,7 +332,8 @@ TEST(CtrlBreak, AfterTheFirstPollOnAnOrdinaryDayLeavesAnEmptyBlueScreen) {
     machine.run();
     for (int r = 1; r <= 25; ++r) {
         ASSERT_EQ(row(machine, r), support::blanks(80)) << "row " << r;
-        ASSERT_TRUE(support::rowHasAttribute(machine, r, 1, 80, support::whiteOnBlue)) << "row " << r;
+        ASSERT_TRUE(support::rowHasAttribute(machine, r, 1, 80, support::whiteOnBlue))
+            << "row " << r;
     }
     EXPECT_EQ(cursor(machine), std::make_pair(1, 1));
     EXPECT_TRUE(machine.keyboardBuffer().empty());

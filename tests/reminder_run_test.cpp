@@ -13,7 +13,8 @@ using support::cursor;
 using support::row;
 
 const std::string reminderLine1 = "Backup the WORK directory today.";
-const std::string reminderLine2 = "Diskettes are in the top drawer, labels beside them. Call Jo if stuck.";
+const std::string reminderLine2 =
+    "Diskettes are in the top drawer, labels beside them. Call Jo if stuck.";
 const std::string notes = reminderLine1 + "\r\n" + reminderLine2 + "\r\n";
 const std::string title(reradiz::titleLine.bytes, reradiz::titleLine.length);
 const std::string finalLine = "Delaying  0  Seconds ALL DONE!!!!!!!!! Call PELU Today";
@@ -26,11 +27,14 @@ sim::Config typicalConfig() {
 }
 
 void addTypicalFiles(sim::Machine& machine, const char* delay = "10", const char* runAfter = "Y") {
-    machine.addFile("\\WORK\\RERADIZ.CTL", support::triggerDayFile(delay, runAfter, "CHKDSK", "\\NOTES.TXT"));
+    machine.addFile("\\WORK\\RERADIZ.CTL",
+                    support::triggerDayFile(delay, runAfter, "CHKDSK", "\\NOTES.TXT"));
     machine.addFile("\\WORK\\NOTES.TXT", notes);
 }
 
-std::string padded(const std::string& text) { return text + support::blanks(80 - text.size()); }
+std::string padded(const std::string& text) {
+    return text + support::blanks(80 - text.size());
+}
 
 TEST(ReminderRun, AtTheAfterCommandTitleAndFinalLineStandOverTheReminder) {
     sim::Config config = typicalConfig();
@@ -75,7 +79,9 @@ TEST(ReminderRun, RowTwoCountsDownAndKeepsTheExtraS) {
     struct Moment {
         double tick;
         std::string shown;
-    } moments[] = {{10, "Delaying  10  Seconds"}, {30, "Delaying  9  Secondss"}, {170, "Delaying  1  Secondss"}};
+    } moments[] = {{10, "Delaying  10  Seconds"},
+                   {30, "Delaying  9  Secondss"},
+                   {170, "Delaying  1  Secondss"}};
     for (const Moment& moment : moments) {
         sim::Config config = typicalConfig();
         config.stopAtTick = static_cast<uint64_t>(moment.tick);
@@ -103,8 +109,11 @@ TEST(ReminderRun, ZeroAndNegativeDelaysShowOnlyTheFinalLine) {
         machine.run();
         EXPECT_EQ(support::rowStart(machine, 2, 54), c.finalText);
         EXPECT_EQ(machine.record().count<sim::CellStore>([](const sim::CellStore& store) {
-            return (store.cell >> 8) == support::whiteOnRed && store.offset >= 160 && store.offset < 320;
-        }), 0u) << "no countdown line for " << c.delay;
+            return (store.cell >> 8) == support::whiteOnRed && store.offset >= 160 &&
+                   store.offset < 320;
+        }),
+                  0u)
+            << "no countdown line for " << c.delay;
         // The final line follows the title without a pause.
         EXPECT_LT(machine.execCalls()[1].clock - machine.execCalls()[0].clock, sim::clocksPerTick);
     }
@@ -160,7 +169,8 @@ TEST(ReminderRun, CtrlBreakDuringAPauseEndsAtTheNextDelayingLine) {
 
 TEST(ReminderRun, CtrlBreakDuringACommandIsLeftToTheCommand) {
     sim::Machine machine(typicalConfig());
-    machine.addFile("\\WORK\\RERADIZ.CTL", support::triggerDayFile("0", "Y", "SLOW", "\\NOTES.TXT"));
+    machine.addFile("\\WORK\\RERADIZ.CTL",
+                    support::triggerDayFile("0", "Y", "SLOW", "\\NOTES.TXT"));
     machine.addFile("\\WORK\\NOTES.TXT", notes);
     machine.scriptCommand("SLOW", [](sim::Interpreter& interpreter, const std::string&) {
         interpreter.waitTicks(40);
@@ -182,12 +192,14 @@ TEST_P(RunAfterSwitch, OnlyExactlyNSuppressesTheAfterCommand) {
     sim::Machine machine(typicalConfig());
     addTypicalFiles(machine, "0", GetParam().runAfter);
     EXPECT_EQ(machine.run().ending, sim::Ending::Exited);
-    EXPECT_EQ(machine.execCalls().size(), GetParam().commands) << "runAfter '" << GetParam().runAfter << "'";
+    EXPECT_EQ(machine.execCalls().size(), GetParam().commands)
+        << "runAfter '" << GetParam().runAfter << "'";
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, RunAfterSwitch,
-                         testing::Values(RunAfterCase{"N", 1}, RunAfterCase{"n", 2}, RunAfterCase{"N ", 2},
-                                         RunAfterCase{"", 2}, RunAfterCase{" N", 1}, RunAfterCase{"NO", 2}));
+                         testing::Values(RunAfterCase{"N", 1}, RunAfterCase{"n", 2},
+                                         RunAfterCase{"N ", 2}, RunAfterCase{"", 2},
+                                         RunAfterCase{" N", 1}, RunAfterCase{"NO", 2}));
 
 TEST(ReminderRun, LongReminderScrollsAndTheTitleOverwritesWhatIsLeft) {
     std::string longNotes;
@@ -197,7 +209,8 @@ TEST(ReminderRun, LongReminderScrollsAndTheTitleOverwritesWhatIsLeft) {
     sim::Config config = typicalConfig();
     config.stopAtExec = 2;
     sim::Machine machine(config);
-    machine.addFile("\\WORK\\RERADIZ.CTL", support::triggerDayFile("0", "Y", "CHKDSK", "\\NOTES.TXT"));
+    machine.addFile("\\WORK\\RERADIZ.CTL",
+                    support::triggerDayFile("0", "Y", "CHKDSK", "\\NOTES.TXT"));
     machine.addFile("\\WORK\\NOTES.TXT", longNotes);
     machine.run();
     EXPECT_EQ(row(machine, 1), padded(title));
@@ -211,7 +224,8 @@ TEST(ReminderRun, MissingReminderFileIsTheInterpretersMessage) {
     sim::Config config = typicalConfig();
     config.stopAtExec = 2;
     sim::Machine machine(config);
-    machine.addFile("\\WORK\\RERADIZ.CTL", support::triggerDayFile("0", "Y", "CHKDSK", "\\GONE.TXT"));
+    machine.addFile("\\WORK\\RERADIZ.CTL",
+                    support::triggerDayFile("0", "Y", "CHKDSK", "\\GONE.TXT"));
     EXPECT_EQ(machine.run().ending, sim::Ending::StoppedAtExec);
     EXPECT_EQ(support::rowStart(machine, 2, 54), finalLine);
 }

@@ -1,11 +1,11 @@
 // Small helpers shared by the tests that run the program on the simulated PC.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <string>
 #include <utility>
-
-#include <gtest/gtest.h>
 
 #include "platform/sim/machine.h"
 
@@ -41,7 +41,9 @@ inline std::string triggerDayFile(const char* delay = "3", const char* runAfter 
     return controlFile({delay, "03-15-1991", runAfter, afterCommand, reminderFile});
 }
 
-inline std::string otherDayFile() { return controlFile({"10", "12-24-1991", "Y"}); }
+inline std::string otherDayFile() {
+    return controlFile({"10", "12-24-1991", "Y"});
+}
 
 // Rows and columns are 1-based here, as on the program's own screen.
 inline std::string row(const sim::Machine& machine, int row) {
@@ -57,7 +59,8 @@ inline uint8_t attribute(const sim::Machine& machine, int row, int column) {
 }
 
 // True when columns first..last of the row all have the attribute.
-inline bool rowHasAttribute(const sim::Machine& machine, int row, int first, int last, uint8_t attr) {
+inline bool rowHasAttribute(const sim::Machine& machine, int row, int first, int last,
+                            uint8_t attr) {
     for (int column = first; column <= last; ++column) {
         if (attribute(machine, row, column) != attr) {
             return false;
@@ -71,6 +74,8 @@ inline std::pair<int, int> cursor(const sim::Machine& machine) {
     return {(word >> 8) + 1, (word & 0xFF) + 1};
 }
 
-inline std::string blanks(size_t count) { return std::string(count, ' '); }
+inline std::string blanks(size_t count) {
+    return std::string(count, ' ');
+}
 
 }  // namespace support

@@ -19,7 +19,8 @@ std::string controlFileOfSize(size_t bytes) {
 }
 
 void printControlFileReads() {
-    std::printf("control file reads (one DOS read per 128-byte block, and one that finds the end)\n");
+    std::printf(
+        "control file reads (one DOS read per 128-byte block, and one that finds the end)\n");
     std::printf("  %8s %8s %8s %8s\n", "bytes", "blocks", "reads", "seeks");
     for (size_t size : {20u, 127u, 128u, 129u, 300u, 1024u, 4000u}) {
         sim::Machine machine;
@@ -88,13 +89,16 @@ void printCountdownAndMemory() {
             last = entry.clock;
         }
     }
-    std::printf("countdown of 3 steps: %.3f ticks from the first line to the final one (53 to 54 expected)\n",
-                static_cast<double>(last - first) / static_cast<double>(sim::clocksPerTick));
+    std::printf(
+        "countdown of 3 steps: %.3f ticks from the first line to the final one (53 to 54 "
+        "expected)\n",
+        static_cast<double>(last - first) / static_cast<double>(sim::clocksPerTick));
     for (size_t i = 0; i < machine.execCalls().size(); ++i) {
         const sim::ExecCall& call = machine.execCalls()[i];
-        std::printf("memory kept during command %zu (%s): %u paragraphs (%u bytes); image %u paragraphs\n", i + 1,
-                    call.commandText().c_str(), call.blockParagraphs, call.blockParagraphs * 16u,
-                    sim::simulatedImageParagraphs);
+        std::printf(
+            "memory kept during command %zu (%s): %u paragraphs (%u bytes); image %u paragraphs\n",
+            i + 1, call.commandText().c_str(), call.blockParagraphs, call.blockParagraphs * 16u,
+            sim::simulatedImageParagraphs);
     }
 }
 

@@ -23,7 +23,9 @@ namespace {
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "reradiz-dos: %s\n", problem.c_str());
-    std::fprintf(stderr, "usage: reradiz-dos FOLDER [--date YYYY-MM-DD] [--dir \\PATH] [--window|--headless]\n");
+    std::fprintf(
+        stderr,
+        "usage: reradiz-dos FOLDER [--date YYYY-MM-DD] [--dir \\PATH] [--window|--headless]\n");
     return 2;
 }
 
@@ -36,7 +38,8 @@ std::string todayDate() {
 
 void printCapture(const dosbox::Capture& capture) {
     const int columns = capture.columns();
-    std::printf("screen %u %dx25 page %u\n", capture.header.videoMode, columns, capture.header.activePage);
+    std::printf("screen %u %dx25 page %u\n", capture.header.videoMode, columns,
+                capture.header.activePage);
     for (int row = 1; row <= 25; ++row) {
         std::string bytes;
         for (int column = 1; column <= columns; ++column) {
@@ -54,7 +57,8 @@ void printCapture(const dosbox::Capture& capture) {
     }
     std::printf("cursor %d %d\n", capture.cursorRow(), capture.cursorColumn());
     uint16_t shape = capture.header.cursorShape;
-    std::printf("shape %02X %02X %s\n", shape >> 8, shape & 0xFF, (shape & 0x2000) ? "hidden" : "visible");
+    std::printf("shape %02X %02X %s\n", shape >> 8, shape & 0xFF,
+                (shape & 0x2000) ? "hidden" : "visible");
     std::printf("exit %d\n", capture.returnCode());
 }
 
