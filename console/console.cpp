@@ -11,7 +11,6 @@ Console console;
 
 namespace {
 
-constexpr uint8_t startAttribute = 0x07;  // light grey on black
 constexpr uint8_t blank = ' ';
 constexpr uint16_t pageBytes40 = 0x0800;
 constexpr uint16_t pageBytes80 = 0x1000;

@@ -10,6 +10,8 @@
 namespace reradiz {
 
 constexpr uint8_t screenRows = 25;
+// Light grey on black: the colours at start and of the run-time error report.
+constexpr uint8_t startAttribute = 0x07;
 
 struct Console {
     uint8_t mode;

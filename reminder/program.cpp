@@ -90,7 +90,7 @@ void endProgram() {
 void reportRunError(uint8_t number, uint16_t location) {
     closeConsole();
     resetConsoleGeometry();
-    console.attribute = 0x07;
+    console.attribute = startAttribute;
     endLine();
     static const char error[] = "Error";
     static const char atLocation[] = " at pgm-ctr:";
