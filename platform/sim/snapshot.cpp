@@ -40,7 +40,7 @@ std::string snapshotText(const Machine& machine, const RunResult& result) {
     out += "shape " + hex2(shape >> 8) + " " + hex2(shape) +
            ((shape & cursorHiddenBit) ? " hidden" : " visible") + "\n";
     out += result.exited() ? "exit " + std::to_string(result.returnCode) + "\n"
-                           : std::string("stopped\n");
+                           : std::string("exit stopped\n");
     for (const ExecCall& call : machine.execCalls()) {
         out += "exec " + cp437ToUtf8(call.path) + "|" + cp437ToUtf8(call.commandText()) + "|\n";
     }
