@@ -1,5 +1,6 @@
 // DOS requests through interrupt 21h, other than files and load-and-execute.
 #include "platform/dos/real_mode.h"
+#include "platform/dos_functions.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -11,17 +12,7 @@ using dos::offsetOf;
 using dos::replyOf;
 
 namespace {
-namespace Function {
-constexpr uint8_t terminate = 0x00;
-constexpr uint8_t writeString = 0x09;
-constexpr uint8_t currentDrive = 0x19;
-constexpr uint8_t getDate = 0x2A;
-constexpr uint8_t getVersion = 0x30;
-constexpr uint8_t currentDirectory = 0x47;
-constexpr uint8_t resizeBlock = 0x4A;
-constexpr uint8_t exit = 0x4C;
-constexpr uint8_t extendedError = 0x59;
-}  // namespace Function
+namespace Function = ::DosFunction;
 }  // namespace
 
 DosVersion getDosVersion() {

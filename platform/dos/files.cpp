@@ -1,5 +1,6 @@
 // File requests through interrupt 21h. Names and buffers lie in our segment (DS).
 #include "platform/dos/real_mode.h"
+#include "platform/dos_functions.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -11,13 +12,7 @@ using dos::offsetOf;
 using dos::replyOf;
 
 namespace {
-namespace Function {
-constexpr uint8_t open = 0x3D;
-constexpr uint8_t close = 0x3E;
-constexpr uint8_t read = 0x3F;
-constexpr uint8_t movePointer = 0x42;
-constexpr uint8_t deviceControl = 0x44;
-}  // namespace Function
+namespace Function = ::DosFunction;
 
 constexpr uint8_t fromStartOfFile = 0x00;
 constexpr uint8_t getDeviceInformationSubfunction = 0x00;

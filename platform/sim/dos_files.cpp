@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos_functions.h"
 #include "platform/services.h"
 #include "platform/sim/dos.h"
 #include "platform/sim/files.h"
@@ -13,13 +14,7 @@ using namespace sim::detail;
 
 namespace {
 
-namespace Function {
-constexpr uint8_t open = 0x3D;
-constexpr uint8_t close = 0x3E;
-constexpr uint8_t read = 0x3F;
-constexpr uint8_t movePointer = 0x42;
-constexpr uint8_t deviceControl = 0x44;
-}  // namespace Function
+namespace Function = ::DosFunction;
 
 constexpr uint8_t accessModeBits = 0x07;
 constexpr uint8_t readOnly = 0;

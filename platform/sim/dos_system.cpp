@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos_functions.h"
 #include "platform/services.h"
 #include "platform/sim/dos.h"
 #include "platform/sim/files.h"
@@ -16,17 +17,7 @@ using namespace sim::detail;
 
 namespace {
 
-namespace Function {
-constexpr uint8_t terminate = 0x00;
-constexpr uint8_t writeString = 0x09;
-constexpr uint8_t currentDrive = 0x19;
-constexpr uint8_t getDate = 0x2A;
-constexpr uint8_t getVersion = 0x30;
-constexpr uint8_t currentDirectory = 0x47;
-constexpr uint8_t resizeBlock = 0x4A;
-constexpr uint8_t exit = 0x4C;
-constexpr uint8_t extendedError = 0x59;
-}  // namespace Function
+namespace Function = ::DosFunction;
 
 constexpr uint8_t defaultDrive = 0;
 constexpr uint8_t firstDos3Major = 3;
