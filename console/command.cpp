@@ -1,12 +1,7 @@
 #include "console/command.h"
 
-#include "console/console.h"
-#include "reminder/dos_errors.h"
-#include "reminder/interrupt_hooks.h"
-#include "reminder/program.h"
-#include "reminder/run_state.h"
-#include "reminder/startup.h"
-#include "reminder/text_arena.h"
+#include "runtime/run_state.h"
+#include "runtime/text_arena.h"
 
 namespace reradiz {
 namespace {
@@ -20,10 +15,6 @@ constexpr uint16_t scratchBytes = 256;
 constexpr uint8_t carriageReturn = 13;
 constexpr uint16_t noFcb = 0xFFFF;
 
-constexpr uint16_t controlWordForCommand = 0x133F;  // every exception masked
-constexpr uint16_t controlWordOurs = 0x1332;        // invalid, zero-divide, overflow unmasked
-constexpr uint16_t keptFromStart = 0xE040;          // bits 6, 13, 14 and 15
-
 struct CommandScratch {
     uint8_t text[scratchBytes];
     CommandTail tail;
@@ -34,10 +25,6 @@ CommandScratch scratch;
 
 uint8_t environmentByte(uint16_t segment, uint32_t offset) {
     return platform::readFarByte(platform::FarPointer{static_cast<uint16_t>(offset), segment});
-}
-
-uint16_t paragraphsInUse() {
-    return static_cast<uint16_t>(platform::imageParagraphs() + (arenaBytesInUse() + 15u) / 16u);
 }
 
 }  // namespace
@@ -87,11 +74,7 @@ void buildCommandTail(const uint8_t* command, uint16_t length, CommandTail* tail
     tail->bytes[4 + n] = 0;
 }
 
-uint16_t mergeControlWord(uint16_t ours, uint16_t foundAtStart) {
-    return static_cast<uint16_t>((ours & ~keptFromStart) | (foundAtStart & keptFromStart));
-}
-
-void runCommand(Text command) {
+PreparedCommand prepareCommand(Text command) {
     platform::FarPointer path;
     if (!findInterpreter(platform::environmentSegment(), &path)) {
         raiseRunError(RunErrorNumber::noInterpreter);
@@ -107,29 +90,7 @@ void runCommand(Text command) {
     scratch.block.commandTail = platform::farAddress(&scratch.tail);
     scratch.block.firstFcb = platform::FarPointer{noFcb, noFcb};
     scratch.block.secondFcb = platform::FarPointer{noFcb, noFcb};
-
-    // DOS can load the interpreter only into memory we are not holding. A failure
-    // here shows up as the load's own refusal.
-    platform::resizeMemory(paragraphsInUse());
-    platform::initCoprocessor(mergeControlWord(controlWordForCommand, startControlWord()));
-    handBackHooksForCommand();
-    suspendConsole();
-
-    beginDosRequest();
-    platform::DosReply reply = platform::loadAndExecute(path, &scratch.block);
-    // Judged before any other DOS request, while DOS's extended error information
-    // still describes the load.
-    bool failed = reply.failed || runState.criticalErrorSeen;
-    uint8_t number = failed ? translateDosError(reply.value) : 0;
-
-    arenaGrewBack(growMemoryBlock());
-    retakeHooksAfterCommand();
-    platform::initCoprocessor(mergeControlWord(controlWordOurs, startControlWord()));
-    resumeConsole();
-
-    if (failed) {
-        raiseRunError(number);
-    }
+    return PreparedCommand{path, &scratch.block};
 }
 
 }  // namespace reradiz

@@ -1,10 +1,11 @@
-// Running one command line through the DOS command interpreter named by COMSPEC.
+// The command itself: the interpreter COMSPEC names, the command tail and the
+// load-and-execute parameter block that hand it one command line.
 #pragma once
 
 #include <stdint.h>
 
 #include "platform/services.h"
-#include "reminder/text.h"
+#include "runtime/text.h"
 
 namespace reradiz {
 
@@ -25,12 +26,15 @@ bool findInterpreter(uint16_t environmentSegment, platform::FarPointer* path);
 
 void buildCommandTail(const uint8_t* command, uint16_t length, CommandTail* tail);
 
-// The coprocessor control word to load around a command: `ours` with the
-// infinity, reserved and high bits (6, 13, 14, 15) kept from the word found at start.
-uint16_t mergeControlWord(uint16_t ours, uint16_t foundAtStart);
+// What DOS's load-and-execute call is given for one command.
+struct PreparedCommand {
+    platform::FarPointer interpreterPath;
+    const platform::ExecParameterBlock* parameterBlock;
+};
 
-// Hands the machine to the interpreter for `command`, waits for it to end and
-// takes everything back. The command's storage is given back.
-void runCommand(Text command);
+// Finds the interpreter (run-time error 5 when COMSPEC names none, before anything
+// else is touched), lays out the tail and the block in the command's scratch
+// space, and gives the command's own storage back.
+PreparedCommand prepareCommand(Text command);
 
 }  // namespace reradiz

@@ -3,7 +3,7 @@
 #include "console/number_text.h"
 #include "platform/hardware.h"
 #include "platform/services.h"
-#include "reminder/run_state.h"
+#include "runtime/run_state.h"
 
 namespace reradiz {
 

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "reminder/text.h"
+#include "runtime/text.h"
 
 namespace reradiz {
 

@@ -2,7 +2,7 @@
 // each line: the screen shows them exactly as stored.
 #pragma once
 
-#include "reminder/text.h"
+#include "runtime/text.h"
 
 namespace reradiz {
 

@@ -1,10 +1,10 @@
 #include "reminder/control_file.h"
 
 #include "platform/services.h"
-#include "reminder/dos_errors.h"
 #include "reminder/number_syntax.h"
-#include "reminder/run_state.h"
-#include "reminder/text_arena.h"
+#include "runtime/dos_errors.h"
+#include "runtime/run_state.h"
+#include "runtime/text_arena.h"
 
 namespace reradiz {
 namespace {

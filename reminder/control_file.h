@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "reminder/text.h"
+#include "runtime/text.h"
 
 namespace reradiz {
 

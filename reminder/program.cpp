@@ -5,13 +5,14 @@
 #include "platform/services.h"
 #include "reminder/closing_screen.h"
 #include "reminder/control_file.h"
-#include "reminder/dos_errors.h"
 #include "reminder/hooks.h"
 #include "reminder/interrupt_hooks.h"
 #include "reminder/reminder_run.h"
-#include "reminder/run_state.h"
 #include "reminder/startup.h"
-#include "reminder/text_arena.h"
+#include "reminder/step_location.h"
+#include "runtime/dos_errors.h"
+#include "runtime/run_state.h"
+#include "runtime/text_arena.h"
 
 namespace reradiz {
 

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "reminder/text.h"
+#include "runtime/text.h"
 
 namespace reradiz {
 
@@ -25,9 +25,6 @@ struct RunValues {
 extern RunValues runValues;
 
 bool textEquals(ConstText left, ConstText right);
-
-[[noreturn]] void reportRunError(uint8_t number, uint16_t location);
-[[noreturn]] void endProgram();
 
 Text captureStartDir();
 Text buildTodayText();

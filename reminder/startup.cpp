@@ -2,7 +2,7 @@
 
 #include "platform/hardware.h"
 #include "platform/services.h"
-#include "reminder/run_state.h"
+#include "runtime/run_state.h"
 
 namespace reradiz {
 namespace {

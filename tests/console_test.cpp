@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/sim/machine.h"
-#include "reminder/run_state.h"
+#include "runtime/run_state.h"
 #include "support.h"
 
 namespace {

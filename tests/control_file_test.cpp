@@ -8,8 +8,8 @@
 
 #include "console/console.h"
 #include "platform/sim/machine.h"
-#include "reminder/run_state.h"
-#include "reminder/text_arena.h"
+#include "runtime/run_state.h"
+#include "runtime/text_arena.h"
 #include "support.h"
 
 namespace {

@@ -6,9 +6,10 @@
 
 #include "console/command.h"
 #include "console/number_text.h"
-#include "reminder/dos_errors.h"
 #include "reminder/interrupt_hooks.h"
 #include "reminder/program.h"
+#include "reminder/run_command.h"
+#include "runtime/dos_errors.h"
 
 namespace {
 

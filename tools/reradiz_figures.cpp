@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "platform/sim/machine.h"
-#include "reminder/run_state.h"
+#include "runtime/run_state.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "reminder/closing_art.h"
-#include "reminder/run_state.h"
+#include "reminder/step_location.h"
+#include "runtime/run_state.h"
 #include "tests/dosbox/screen_checks.h"
 
 namespace dosbox {

@@ -1,6 +1,6 @@
-#include "reminder/dos_errors.h"
+#include "runtime/dos_errors.h"
 
-#include "reminder/run_state.h"
+#include "runtime/run_state.h"
 
 namespace reradiz {
 namespace {

@@ -6,28 +6,6 @@
 
 namespace reradiz {
 
-// Where each step that can fail reports itself. The numbers rise in the order the
-// steps run; the report shows them after " at pgm-ctr:".
-namespace StepLocation {
-constexpr uint16_t captureStartDir = 10;
-constexpr uint16_t openControlFile = 20;
-constexpr uint16_t readDelaySeconds = 30;
-constexpr uint16_t checkAfterDelaySeconds = 40;
-constexpr uint16_t readTriggerDate = 50;
-constexpr uint16_t readRunAfter = 60;
-constexpr uint16_t buildTodayText = 70;
-constexpr uint16_t readAfterCommand = 80;
-constexpr uint16_t readReminderFile = 90;
-constexpr uint16_t closeControlFile = 100;
-constexpr uint16_t joinTypeAndStartDir = 110;
-constexpr uint16_t joinReminderFile = 120;
-constexpr uint16_t runTypeCommand = 130;
-constexpr uint16_t checkAfterTypeCommand = 140;
-constexpr uint16_t checkDuringPause = 150;
-constexpr uint16_t runAfterCommand = 160;
-constexpr uint16_t checkAfterAfterCommand = 170;
-}  // namespace StepLocation
-
 namespace RunErrorNumber {
 constexpr uint8_t noInterpreter = 5;
 constexpr uint8_t argumentOutOfRange = 5;  // a colour or position the console cannot take
@@ -67,5 +45,10 @@ void pollBreak();
 
 // What the numeric-exception hook does: keeps the first overflow until a check.
 void recordOverflow();
+
+// The two ends of a run. The program's own sequence provides them: the report of a
+// run-time error, and the end that gives the machine back and returns to DOS.
+[[noreturn]] void reportRunError(uint8_t number, uint16_t location);
+[[noreturn]] void endProgram();
 
 }  // namespace reradiz

@@ -1,7 +1,6 @@
-#include "reminder/run_state.h"
+#include "runtime/run_state.h"
 
 #include "platform/services.h"
-#include "reminder/program.h"
 
 namespace reradiz {
 

@@ -1,6 +1,6 @@
-#include "reminder/text_arena.h"
+#include "runtime/text_arena.h"
 
-#include "reminder/run_state.h"
+#include "runtime/run_state.h"
 
 namespace reradiz {
 namespace {

@@ -1,0 +1,58 @@
+#include "reminder/run_command.h"
+
+#include "console/command.h"
+#include "console/console.h"
+#include "platform/services.h"
+#include "reminder/interrupt_hooks.h"
+#include "reminder/program.h"
+#include "reminder/startup.h"
+#include "runtime/dos_errors.h"
+#include "runtime/run_state.h"
+#include "runtime/text_arena.h"
+
+namespace reradiz {
+namespace {
+
+constexpr uint16_t controlWordForCommand = 0x133F;  // every exception masked
+constexpr uint16_t controlWordOurs = 0x1332;        // invalid, zero-divide, overflow unmasked
+constexpr uint16_t keptFromStart = 0xE040;          // bits 6, 13, 14 and 15
+
+uint16_t paragraphsInUse() {
+    return static_cast<uint16_t>(platform::imageParagraphs() + (arenaBytesInUse() + 15u) / 16u);
+}
+
+}  // namespace
+
+uint16_t mergeControlWord(uint16_t ours, uint16_t foundAtStart) {
+    return static_cast<uint16_t>((ours & ~keptFromStart) | (foundAtStart & keptFromStart));
+}
+
+void runCommand(Text command) {
+    PreparedCommand prepared = prepareCommand(command);
+
+    // DOS can load the interpreter only into memory we are not holding. A failure
+    // here shows up as the load's own refusal.
+    platform::resizeMemory(paragraphsInUse());
+    platform::initCoprocessor(mergeControlWord(controlWordForCommand, startControlWord()));
+    handBackHooksForCommand();
+    suspendConsole();
+
+    beginDosRequest();
+    platform::DosReply reply =
+        platform::loadAndExecute(prepared.interpreterPath, prepared.parameterBlock);
+    // Judged before any other DOS request, while DOS's extended error information
+    // still describes the load.
+    bool failed = reply.failed || runState.criticalErrorSeen;
+    uint8_t number = failed ? translateDosError(reply.value) : 0;
+
+    arenaGrewBack(growMemoryBlock());
+    retakeHooksAfterCommand();
+    platform::initCoprocessor(mergeControlWord(controlWordOurs, startControlWord()));
+    resumeConsole();
+
+    if (failed) {
+        raiseRunError(number);
+    }
+}
+
+}  // namespace reradiz
