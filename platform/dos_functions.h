@@ -1,4 +1,5 @@
-// Numbers of the DOS requests (AH of interrupt 21h) the program makes, for every
+// Numbers of the DOS requests (AH of interrupt 21h) and of the BIOS services (AH of
+// interrupts 10h and 16h) that the program and its test programs make, for every
 // machine that answers them.
 #pragma once
 
@@ -10,13 +11,30 @@ constexpr uint8_t writeString = 0x09;
 constexpr uint8_t currentDrive = 0x19;
 constexpr uint8_t getDate = 0x2A;
 constexpr uint8_t getVersion = 0x30;
+constexpr uint8_t create = 0x3C;  // the capture program's output file only
 constexpr uint8_t open = 0x3D;
 constexpr uint8_t close = 0x3E;
 constexpr uint8_t read = 0x3F;
+constexpr uint8_t write = 0x40;  // the capture program's output file only
 constexpr uint8_t movePointer = 0x42;
 constexpr uint8_t deviceControl = 0x44;
 constexpr uint8_t currentDirectory = 0x47;
+constexpr uint8_t allocate = 0x48;  // the capture program only
 constexpr uint8_t resizeBlock = 0x4A;
+constexpr uint8_t loadAndExecute = 0x4B;
 constexpr uint8_t exit = 0x4C;
+constexpr uint8_t returnCode = 0x4D;  // the capture program only
 constexpr uint8_t extendedError = 0x59;
 }  // namespace DosFunction
+
+namespace VideoService {
+constexpr uint8_t setCursorShape = 0x01;
+constexpr uint8_t setCursorPosition = 0x02;
+constexpr uint8_t readCursor = 0x03;
+constexpr uint8_t getMode = 0x0F;
+}  // namespace VideoService
+
+namespace KeyboardService {
+constexpr uint8_t readKey = 0x00;
+constexpr uint8_t keyAvailable = 0x01;
+}  // namespace KeyboardService

@@ -8,17 +8,6 @@
 
 namespace reradiz {
 
-// Vectors the program takes over at start and gives back at its end.
-namespace Vector {
-constexpr uint8_t divideError = 0x00;
-constexpr uint8_t nonMaskable = 0x02;  // the coprocessor reports its exceptions here
-constexpr uint8_t overflow = 0x04;
-constexpr uint8_t keyboard = 0x09;
-constexpr uint8_t criticalError = 0x24;
-constexpr uint8_t firstEmulator = 0x34;  // 34h to 3Eh: numeric operations done in software
-constexpr uint8_t lastEmulator = 0x3E;
-}  // namespace Vector
-
 // The program's entry: runs the whole program and never returns.
 [[noreturn]] void runProgram();
 

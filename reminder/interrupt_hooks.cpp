@@ -8,6 +8,8 @@
 namespace reradiz {
 namespace {
 
+namespace Vector = hardware::Vector;
+
 constexpr uint8_t breakScanCode = 0x46;
 constexpr uint8_t releasePrefix = 0xF0;
 constexpr uint8_t criticalCodeBits = 0x0F;

@@ -106,10 +106,14 @@ void reportRunError(uint8_t number, uint16_t location) {
     endProgram();
 }
 
-void runProgram() {
+void resetRun() {
     runState = RunState{};
     runValues = RunValues{};
     resetControlFile();
+}
+
+void runProgram() {
+    resetRun();
     installHooks();
     uint16_t blockParagraphs = 0;
     StartupFailure failure = runStartupChecks(&blockParagraphs);

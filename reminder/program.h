@@ -24,6 +24,11 @@ struct RunValues {
 
 extern RunValues runValues;
 
+// Every piece of run state as on a fresh load: the run-time records, the run's
+// values and the control file. Each run begins here, so two runs in one process
+// never see each other's state.
+void resetRun();
+
 bool textEquals(ConstText left, ConstText right);
 
 Text captureStartDir();
