@@ -90,7 +90,6 @@ void writeDosString(const char* dollarTerminated);  // 09h
 // --- The program's own memory ----------------------------------------------------------
 
 uint16_t environmentSegment();  // the word at PSP:2Ch
-uint16_t programSegment();      // the PSP, which is also CS = DS = SS
 // The far address of one of the program's own objects, as DOS must be given it.
 FarPointer farAddress(const void* object);
 uint8_t readFarByte(FarPointer address);
@@ -104,7 +103,6 @@ uint8_t* spareMemory();
 // --- BIOS data area (segment 40h) -------------------------------------------------
 
 uint8_t readBiosByte(uint16_t offset);
-uint16_t readBiosWord(uint16_t offset);
 void writeBiosWord(uint16_t offset, uint16_t value);
 uint16_t readTickCounter();  // the low word at 0040:006C
 

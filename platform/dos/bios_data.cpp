@@ -1,19 +1,12 @@
 // The BIOS data area at segment 40h.
 #include "platform/dos/real_mode.h"
+#include "platform/hardware.h"
 #include "platform/services.h"
 
 namespace platform {
 
-namespace {
-constexpr uint16_t tickCounterOffset = 0x6C;  // low word of the ticks since midnight
-}
-
 uint8_t readBiosByte(uint16_t offset) {
     return dos::peekByte(dos::biosDataSegment, offset);
-}
-
-uint16_t readBiosWord(uint16_t offset) {
-    return dos::peekWord(dos::biosDataSegment, offset);
 }
 
 void writeBiosWord(uint16_t offset, uint16_t value) {
@@ -21,7 +14,7 @@ void writeBiosWord(uint16_t offset, uint16_t value) {
 }
 
 uint16_t readTickCounter() {
-    return readBiosWord(tickCounterOffset);
+    return dos::peekWord(dos::biosDataSegment, hardware::BiosData::tickCounter);
 }
 
 }  // namespace platform

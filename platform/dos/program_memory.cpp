@@ -1,6 +1,7 @@
 // The program's own segment: PSP, image and the memory behind it. In this layout
 // the PSP segment is also CS, DS and SS, so an object's offset is its address.
 #include "platform/dos/real_mode.h"
+#include "platform/hardware.h"
 #include "platform/services.h"
 
 // Set by the linker script: the end of the image (zeroed data and both stacks
@@ -10,16 +11,8 @@ extern "C" char imageParagraphCount[];
 
 namespace platform {
 
-namespace {
-constexpr uint16_t environmentSegmentOffset = 0x2C;  // in the PSP
-}
-
 uint16_t environmentSegment() {
-    return dos::peekWord(dos::ourSegment(), environmentSegmentOffset);
-}
-
-uint16_t programSegment() {
-    return dos::ourSegment();
+    return dos::peekWord(dos::ourSegment(), hardware::Psp::environmentSegment);
 }
 
 FarPointer farAddress(const void* object) {

@@ -7,19 +7,10 @@ namespace platform {
 
 using namespace sim::detail;
 
-namespace {
-constexpr uint16_t tickCounterOffset = 0x6C;
-}
-
 uint16_t environmentSegment() {
     Pc& m = pc();
     chargeService(m);
     return m.memory.word(linear(Layout::programSegment, Layout::pspEnvironmentOffset));
-}
-
-uint16_t programSegment() {
-    chargeService(pc());
-    return Layout::programSegment;
 }
 
 FarPointer farAddress(const void* object) {
@@ -49,15 +40,6 @@ uint8_t readBiosByte(uint16_t offset) {
     Pc& m = pc();
     chargeService(m);
     return m.memory.biosByte(offset);
-}
-
-uint16_t readBiosWord(uint16_t offset) {
-    Pc& m = pc();
-    if (offset == tickCounterOffset) {
-        return readTickWord(m);
-    }
-    chargeService(m);
-    return m.memory.biosWord(offset);
 }
 
 void writeBiosWord(uint16_t offset, uint16_t value) {
