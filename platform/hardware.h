@@ -88,6 +88,10 @@ constexpr uint16_t monochrome = 0xB000;
 
 constexpr uint16_t cursorOffBit = 0x2000;  // bit 13 of the cursor shape hides the cursor
 
+// FLAGS bits 12-14 (I/O privilege and nested task): only an 80386 or later keeps
+// them set in real mode.
+constexpr uint16_t upperFlagsBits = 0x7000;
+
 // The timer's input clock and its slowest rate: a divisor of 65536 gives
 // 1193182 / 65536 = 18.2065 ticks a second.
 constexpr uint32_t timerInputHz = 1193182;

@@ -142,6 +142,11 @@ void setVector(uint8_t vector, FarPointer handler);
 FarPointer hookEntry(uint8_t vector);
 
 StackPushProbe probeStackPush();
+// Sets FLAGS bits 12-14, reads FLAGS back and puts it as it was. An 8086 reads bits
+// 12-15 as set whatever is written, an 80286 in real mode keeps them clear, and an
+// 80386 keeps what was written. Only a platform whose entry is compiled code needs
+// this and probeStackPush: RERADIZ.EXE makes both tests before its compiled code.
+uint16_t probeUpperFlags();
 
 bool coprocessorPresent();
 uint16_t readCoprocessorControlWord();

@@ -8,8 +8,14 @@
 
 namespace reradiz {
 
-// The program's entry: runs the whole program and never returns.
+// The program's entry on a machine whose entry code is compiled: makes the start-up
+// checks, then runs the whole program. Never returns.
 [[noreturn]] void runProgram();
+
+// The entry once the start-up checks have passed, for an entry that makes them
+// itself before any compiled code runs (RERADIZ.EXE), where no hook can be in
+// place yet. Never returns.
+[[noreturn]] void runCheckedProgram(uint8_t dosMajor, uint16_t blockParagraphs);
 
 enum class KeyboardOutcome : uint8_t { Consumed, PassOn };
 

@@ -112,16 +112,18 @@ void resetRun() {
     resetControlFile();
 }
 
-void runProgram() {
+void beginRun() {
     resetRun();
     installHooks();
-    uint16_t blockParagraphs = 0;
-    StartupFailure failure = runStartupChecks(&blockParagraphs);
-    if (failure != StartupFailure::None) {
-        platform::writeDosString(startupMessage(failure));
-        removeHooks();
-        platform::terminateProgram();
-    }
+}
+
+void runCheckedProgram(uint8_t dosMajor, uint16_t blockParagraphs) {
+    beginRun();
+    runAfterChecks(dosMajor, blockParagraphs);
+}
+
+void runAfterChecks(uint8_t dosMajor, uint16_t blockParagraphs) {
+    runState.dosMajor = dosMajor;
     openArena(platform::spareMemory(), arenaCapacityFor(blockParagraphs));
     openConsole();
     pollBreak();

@@ -29,6 +29,13 @@ extern RunValues runValues;
 // never see each other's state.
 void resetRun();
 
+// A fresh run with the interrupt hooks in place: what comes before the start-up
+// checks.
+void beginRun();
+
+// The main sequence from the console's opening on, once the checks have passed.
+[[noreturn]] void runAfterChecks(uint8_t dosMajor, uint16_t blockParagraphs);
+
 bool textEquals(ConstText left, ConstText right);
 
 Text captureStartDir();

@@ -2,12 +2,10 @@
 
 #include "platform/hardware.h"
 #include "platform/services.h"
-#include "runtime/run_state.h"
 
 namespace reradiz {
 namespace {
 
-constexpr uint8_t lowestDosMajor = 2;
 constexpr uint16_t allParagraphs = 0xFFFF;
 
 }  // namespace
@@ -20,37 +18,6 @@ uint16_t growMemoryBlock() {
     uint16_t largest = reply.value;
     platform::resizeMemory(largest);
     return largest;
-}
-
-StartupFailure runStartupChecks(uint16_t* grantedParagraphs) {
-    runState.dosMajor = platform::getDosVersion().major;
-    if (runState.dosMajor < lowestDosMajor) {
-        return StartupFailure::OldDos;
-    }
-    *grantedParagraphs = growMemoryBlock();
-    if (*grantedParagraphs < platform::imageParagraphs()) {
-        return StartupFailure::TooBig;
-    }
-    // Older processors push SP after decrementing it.
-    platform::StackPushProbe probe = platform::probeStackPush();
-    if (probe.poppedValue != probe.stackPointer) {
-        return StartupFailure::OldProcessor;
-    }
-    return StartupFailure::None;
-}
-
-const char* startupMessage(StartupFailure failure) {
-    switch (failure) {
-        case StartupFailure::OldDos:
-            return "Requires DOS 2/3.XX$";
-        case StartupFailure::TooBig:
-            return "Program too big$";
-        case StartupFailure::OldProcessor:
-            return "No 80286/80386$";
-        case StartupFailure::None:
-            break;
-    }
-    return "$";
 }
 
 void resetTimer() {

@@ -181,13 +181,16 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"Dos1OnAnOldMachine", 1, 0x0100, sim::Processor::i8086, "Requires DOS 2/3.XX"},
         StartupCase{"TooLittleMemory", 2, sim::simulatedImageParagraphs - 1, sim::Processor::i8086,
                     "Program too big"},
-        StartupCase{"Processor8086", 5, 0x9000, sim::Processor::i8086, "No 80286/80386"}),
+        StartupCase{"Processor8086", 5, 0x9000, sim::Processor::i8086, "No 80286/80386"},
+        // The compiled code needs an 80386: an 80286 passes the push-SP test but is
+        // refused as RERADIZ.EXE refuses it.
+        StartupCase{"Processor80286", 5, 0x9000, sim::Processor::i80286, "No 80286/80386"}),
     support::CaseName());
 
 TEST(Startup, JustEnoughMemoryPasses) {
     sim::Config config;
     config.memoryParagraphs = sim::simulatedImageParagraphs + 0x100;
-    config.processor = sim::Processor::i80286;
+    config.processor = sim::Processor::i80386;
     config.dos = platform::DosVersion{2, 0};
     sim::Machine machine(config);
     machine.addFile("\\RERADIZ.CTL", support::otherDayFile());

@@ -4,7 +4,15 @@
 # The compiled code needs an 80386, so before any of it runs this file checks, in
 # instructions every 8086 has, that the program can run at all: the DOS version,
 # the memory DOS can give, and the processor. A failed check shows its message
-# through DOS, with no line end, and ends with function 00h (return code 0).
+# through DOS, with no line end, and ends with function 00h (return code 0). The
+# terms and the messages are the core's (reminder/startup_rules.h); the compiled
+# code is entered after the checks, at runCheckedProgram, and does not repeat them.
+
+#include "reminder/startup_rules.h"
+
+#if RERADIZ_PROCESSOR_FLOOR != 386
+#error "the processor test below tells an 80386 from older processors, and no more"
+#endif
 
     .code16
     .section .startup, "ax"
@@ -15,9 +23,10 @@ dosStart:
     # DOS 1 has no function 30h and leaves AL = 0.
     movb $0x30, %ah
     int $0x21
-    cmpb $2, %al
+    movb %al, %dl
+    cmpb $RERADIZ_LOWEST_DOS_MAJOR, %al
     jae 1f
-    movw $needDosMessage, %dx
+    movw $startupMessageOldDos, %dx
     jmp failStartup
 1:
     # Grow our block to the largest DOS has (the first request fails and reports
@@ -30,7 +39,7 @@ dosStart:
     int $0x21
     cmpw $imageParagraphCount, %si
     jae 2f
-    movw $tooBigMessage, %dx
+    movw $startupMessageTooBig, %dx
     jmp failStartup
 2:
     # An 8086 or 80186 pushes SP after decrementing it.
@@ -52,10 +61,11 @@ dosStart:
     testw $0x7000, %ax
     jnz 4f
 3:
-    movw $needProcessorMessage, %dx
+    movw $startupMessageOldProcessor, %dx
     jmp failStartup
 4:
-    # Zeroed data starts out zero, as compiled code expects.
+    # Zeroed data starts out zero, as compiled code expects. DL keeps the DOS major
+    # version and SI the granted paragraphs until they are handed over.
     movw $bssStart, %di
     movw $bssEnd, %cx
     subw %di, %cx
@@ -66,6 +76,10 @@ dosStart:
     # the whole of ESP, whose high word DOS leaves undefined.
     movzwl %sp, %esp
     xorl %ebp, %ebp
+    movzwl %si, %esi
+    pushl %esi
+    movzbl %dl, %edx
+    pushl %edx
 
     # Constructors of static objects, if the compiler emitted any.
     movw $initArrayStart, %si
@@ -76,8 +90,9 @@ dosStart:
     addw $4, %si
     jmp 5b
 6:
-    calll _ZN7reradiz10runProgramEv
-    # runProgram never returns; should it ever, end cleanly.
+    # runCheckedProgram(dosMajor, blockParagraphs), its arguments pushed above.
+    calll _ZN7reradiz17runCheckedProgramEht
+    # runCheckedProgram never returns; should it ever, end cleanly.
     movw $0x4C00, %ax
     int $0x21
 
@@ -88,9 +103,5 @@ failStartup:
     xorb %ah, %ah
     int $0x21
 
-needDosMessage:
-    .ascii "Requires DOS 2/3.XX$"
-tooBigMessage:
-    .ascii "Program too big$"
-needProcessorMessage:
-    .ascii "No 80286/80386$"
+#define STARTUP_MESSAGE(name, text) startupMessage##name: .ascii text;
+    RERADIZ_STARTUP_MESSAGES(STARTUP_MESSAGE)

@@ -1,4 +1,5 @@
-// The processor's push of SP, and the numeric coprocessor.
+// The processor's push of SP and its upper flags bits, and the numeric coprocessor.
+#include "platform/hardware.h"
 #include "platform/services.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/pc.h"
@@ -18,6 +19,23 @@ StackPushProbe probeStackPush() {
     bool pushesDecremented = m.config.processor == sim::Processor::i8086;
     return StackPushProbe{
         static_cast<uint16_t>(pushesDecremented ? stackPointer - 2 : stackPointer), stackPointer};
+}
+
+uint16_t probeUpperFlags() {
+    Pc& m = pc();
+    chargeService(m);
+    // Bit 1 of FLAGS always reads as set.
+    constexpr uint16_t reservedBit = 0x0002;
+    constexpr uint16_t bits12To15 = 0xF000;
+    switch (m.config.processor) {
+        case sim::Processor::i8086:
+            return reservedBit | bits12To15;
+        case sim::Processor::i80286:
+            return reservedBit;
+        case sim::Processor::i80386:
+            break;
+    }
+    return reservedBit | hardware::upperFlagsBits;
 }
 
 bool coprocessorPresent() {
