@@ -19,9 +19,8 @@ set(CMAKE_LINKER ${RERADIZ_DOS_LD})
 # A hosted test link cannot work without a runtime; check the compiler by compiling.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
-set(RERADIZ_DOS_FLAGS
-    "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pie \
--fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector -Os")
+include(${CMAKE_CURRENT_LIST_DIR}/freestanding-flags.cmake)
+list(JOIN RERADIZ_FREESTANDING_FLAGS " " RERADIZ_DOS_FLAGS)
 set(CMAKE_CXX_FLAGS_INIT "${RERADIZ_DOS_FLAGS}")
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
 # Every configuration is built the same way: debug sections and -O2 code would only

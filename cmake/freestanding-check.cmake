@@ -1,9 +1,7 @@
 # The DOS build links no runtime library. Compile every core source, and every core
 # header on its own, with the 16-bit freestanding flags on every host build, so that
 # a stray std:: use, exception or heap call breaks the ordinary build at once.
-set(RERADIZ_FREESTANDING_FLAGS
-    -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pie -nostdlib
-    -fno-asynchronous-unwind-tables -fno-threadsafe-statics -Os)
+include(${CMAKE_CURRENT_LIST_DIR}/freestanding-flags.cmake)
 
 set(_header_checks)
 foreach(header ${RERADIZ_CORE_HEADERS})

@@ -15,11 +15,22 @@ constexpr uint8_t blank = ' ';
 constexpr uint16_t pageBytes40 = 0x0800;
 constexpr uint16_t pageBytes80 = 0x1000;
 constexpr uint8_t monochromeMode = 7;
+constexpr uint8_t last40ColumnMode = 1;  // modes 0 and 1 have 40 columns
+constexpr uint8_t narrowColumns = 40;
+constexpr uint8_t wideColumns = 80;
 constexpr uint8_t lastScrollRow = 24;  // the bottom row is never scrolled
+constexpr uint8_t bytesPerCell = 2;    // character, then attribute
 
+// A colour attribute: blink, background 0-7, foreground 0-15. Foregrounds 16 to 31
+// are the same colours blinking; backgrounds 8 to 15 lose their high bit.
 constexpr uint8_t backgroundBits = 0x70;
+constexpr uint8_t backgroundShift = 4;
+constexpr uint8_t backgroundColours = 0x07;
 constexpr uint8_t foregroundBits = 0x0F;
 constexpr uint8_t blinkBit = 0x80;
+constexpr uint16_t firstBlinkingForeground = 16;
+constexpr uint16_t highestForeground = 31;
+constexpr uint16_t highestBackground = 15;
 
 uint16_t screenSegment() {
     return console.mode == monochromeMode ? hardware::ScreenSegment::monochrome
@@ -28,11 +39,12 @@ uint16_t screenSegment() {
 
 uint16_t pageOffset() {
     return static_cast<uint16_t>(console.page *
-                                 (console.columns == 40 ? pageBytes40 : pageBytes80));
+                                 (console.columns == narrowColumns ? pageBytes40 : pageBytes80));
 }
 
 uint16_t cellOffset(uint8_t row, uint8_t column) {
-    return static_cast<uint16_t>(pageOffset() + ((row - 1) * console.columns + (column - 1)) * 2);
+    return static_cast<uint16_t>(pageOffset() +
+                                 ((row - 1) * console.columns + (column - 1)) * bytesPerCell);
 }
 
 uint16_t cellWord(uint8_t character) {
@@ -121,7 +133,7 @@ void fitItem(uint16_t length) {
 }
 
 uint8_t columnsForMode(uint8_t mode) {
-    return mode <= 1 ? 40 : 80;
+    return mode <= last40ColumnMode ? narrowColumns : wideColumns;
 }
 
 }  // namespace
@@ -149,7 +161,6 @@ void openConsole() {
 
 void resetConsoleGeometry() {
     console.columns = columnsForMode(console.mode);
-    console.rows = screenRows;
     hideCursor();
 }
 
@@ -174,16 +185,17 @@ void setColors(int16_t foreground, int16_t background) {
     // Negative values count as large unsigned ones.
     uint16_t fore = static_cast<uint16_t>(foreground);
     uint16_t back = static_cast<uint16_t>(background);
-    if (fore > 31) {
-        raiseRunError(RunErrorNumber::argumentOutOfRange);
-    }
-    console.attribute = static_cast<uint8_t>((console.attribute & backgroundBits) |
-                                             (fore & foregroundBits) | (fore >= 16 ? blinkBit : 0));
-    if (back > 15) {
+    if (fore > highestForeground) {
         raiseRunError(RunErrorNumber::argumentOutOfRange);
     }
     console.attribute =
-        static_cast<uint8_t>((console.attribute & ~backgroundBits) | ((back & 0x07) << 4));
+        static_cast<uint8_t>((console.attribute & backgroundBits) | (fore & foregroundBits) |
+                             (fore >= firstBlinkingForeground ? blinkBit : 0));
+    if (back > highestBackground) {
+        raiseRunError(RunErrorNumber::argumentOutOfRange);
+    }
+    console.attribute = static_cast<uint8_t>((console.attribute & ~backgroundBits) |
+                                             ((back & backgroundColours) << backgroundShift));
 }
 
 void moveCursor(int16_t row, int16_t column) {

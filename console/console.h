@@ -16,7 +16,6 @@ constexpr uint8_t startAttribute = 0x07;
 struct Console {
     uint8_t mode;
     uint8_t columns;
-    uint8_t rows;
     uint8_t page;
     uint8_t attribute;
     uint8_t cursorRow;     // 1-based

@@ -15,25 +15,31 @@ constexpr uint8_t releasePrefix = 0xF0;
 constexpr uint8_t criticalCodeBits = 0x0F;
 constexpr uint8_t ignoreError = 0;
 
-constexpr uint8_t hookedVectors[] = {
-    Vector::divideError,
-    Vector::nonMaskable,
-    Vector::overflow,
-    Vector::keyboard,
-    Vector::criticalError,
-    0x34,
-    0x35,
-    0x36,
-    0x37,
-    0x38,
-    0x39,
-    0x3A,
-    0x3B,
-    0x3C,
-    0x3D,
-    0x3E,
+// The processor's and the coprocessor's exceptions, the keyboard and DOS's critical
+// error, then every vector through which numeric operations are done in software.
+constexpr uint8_t fixedHooks[] = {
+    Vector::divideError, Vector::nonMaskable,   Vector::overflow,
+    Vector::keyboard,    Vector::criticalError,
 };
-constexpr int hookCount = sizeof hookedVectors;
+constexpr int fixedHookCount = sizeof fixedHooks;
+constexpr int hookCount = fixedHookCount + (Vector::lastEmulator - Vector::firstEmulator + 1);
+
+struct HookedVectors {
+    uint8_t at[hookCount];
+
+    constexpr HookedVectors() : at{} {
+        for (int i = 0; i < hookCount; ++i) {
+            at[i] = i < fixedHookCount
+                        ? fixedHooks[i]
+                        : static_cast<uint8_t>(Vector::firstEmulator + i - fixedHookCount);
+        }
+    }
+    constexpr uint8_t operator[](int i) const { return at[i]; }
+    constexpr const uint8_t* begin() const { return at; }
+    constexpr const uint8_t* end() const { return at + hookCount; }
+};
+
+constexpr HookedVectors hookedVectors;
 static_assert(hookedVectors[hookCount - 1] == Vector::lastEmulator, "every emulator vector");
 
 struct HookTable {

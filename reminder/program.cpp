@@ -23,6 +23,8 @@ namespace {
 constexpr uint16_t directoryBufferBytes = 64;
 constexpr uint16_t todayTextBytes = 10;
 constexpr uint16_t firstYear2000 = 2000;
+constexpr uint16_t firstYear1900 = 1900;
+constexpr uint16_t yearsInCentury = 100;
 constexpr uint16_t tinyModelParagraphs = 0x1000;  // one 64 KiB segment holds everything
 
 // The text arena is whatever of our one segment DOS granted beyond the image.
@@ -74,10 +76,10 @@ Text buildTodayText() {
     today.bytes[2] = '-';
     putTwoDigits(today.bytes + 3, date.day);
     today.bytes[5] = '-';
-    putTwoDigits(today.bytes + 6, newCentury ? 20 : 19);
+    uint16_t century = newCentury ? firstYear2000 : firstYear1900;
+    putTwoDigits(today.bytes + 6, static_cast<uint16_t>(century / yearsInCentury));
     // Years DOS cannot report wrap into two digits rather than spill over.
-    putTwoDigits(today.bytes + 8,
-                 static_cast<uint16_t>((date.year - (newCentury ? 2000 : 1900)) % 100));
+    putTwoDigits(today.bytes + 8, static_cast<uint16_t>((date.year - century) % yearsInCentury));
     return today;
 }
 

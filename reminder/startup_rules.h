@@ -14,7 +14,7 @@
 // The three refusals, in the order the checks run: DOS version, memory, processor.
 // Each message is "$"-terminated for DOS string output and has no line end.
 // STARTUP_MESSAGE(name, text) is defined by the reader.
-#define RERADIZ_STARTUP_MESSAGES(STARTUP_MESSAGE)        \
-    STARTUP_MESSAGE(OldDos, "Requires DOS 2/3.XX$")     \
-    STARTUP_MESSAGE(TooBig, "Program too big$")         \
+#define RERADIZ_STARTUP_MESSAGES(STARTUP_MESSAGE)   \
+    STARTUP_MESSAGE(OldDos, "Requires DOS 2/3.XX$") \
+    STARTUP_MESSAGE(TooBig, "Program too big$")     \
     STARTUP_MESSAGE(OldProcessor, "No 80286/80386$")

@@ -63,13 +63,13 @@ uint16_t getExtendedError() {
         "pushw %%ds\n\t"
         "pushw %%es\n\t"
         "pushl %%ebp\n\t"
-        "int $0x21\n\t"
+        "int %[dos]\n\t"
         "popl %%ebp\n\t"
         "popw %%es\n\t"
         "popw %%ds"
         : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx),
           "+S"(registers.si), "+D"(registers.di)
-        :
+        : [dos] "i"(hardware::Vector::dos)
         : "memory", "cc");
     return registers.ax;
 }

@@ -1,17 +1,14 @@
 // What the entry stubs of interrupt_stubs.S call: the core's hook decisions, turned
 // into the plain values the stubs act on.
+#include "platform/hardware.h"
 #include "reminder/hooks.h"
-
-namespace {
-constexpr uint8_t keyboardVector = 0x09;
-}
 
 // Far address to chain to (segment in the high word), or 0 when the keystroke has
 // been taken and the stub is to return.
 extern "C" uint32_t dosKeyboardHook() {
     if (reradiz::keyboardHook() == reradiz::KeyboardOutcome::Consumed)
         return 0;
-    const platform::FarPointer chain = reradiz::savedVector(keyboardVector);
+    const platform::FarPointer chain = reradiz::savedVector(hardware::Vector::keyboard);
     return static_cast<uint32_t>(chain.segment) << 16 | chain.offset;
 }
 

@@ -1,25 +1,32 @@
 // Keyboard BIOS services, interrupt 16h.
+#include "platform/dos_functions.h"
+#include "platform/hardware.h"
 #include "platform/services.h"
 
 namespace platform {
 
 namespace {
-namespace Service {
-constexpr uint16_t readKey = 0x0000;
-constexpr uint16_t keyAvailable = 0x0100;  // ZF clear when a keystroke waits
-}  // namespace Service
+uint16_t request(uint8_t service) {
+    return static_cast<uint16_t>(service << 8);
+}
 }  // namespace
 
 bool keystrokeWaiting() {
-    uint16_t ax = Service::keyAvailable;
-    bool none;
-    asm volatile("int $0x16\n\tsetz %b1" : "+a"(ax), "=qm"(none) : : "memory", "cc");
+    uint16_t ax = request(KeyboardService::keyAvailable);
+    bool none;  // ZF is clear when a keystroke waits
+    asm volatile("int %[bios]\n\tsetz %b1"
+                 : "+a"(ax), "=qm"(none)
+                 : [bios] "i"(hardware::Vector::keyboardBios)
+                 : "memory", "cc");
     return !none;
 }
 
 uint16_t readKeystroke() {
-    uint16_t ax = Service::readKey;
-    asm volatile("int $0x16" : "+a"(ax) : : "memory", "cc");
+    uint16_t ax = request(KeyboardService::readKey);
+    asm volatile("int %[bios]"
+                 : "+a"(ax)
+                 : [bios] "i"(hardware::Vector::keyboardBios)
+                 : "memory", "cc");
     return ax;
 }
 

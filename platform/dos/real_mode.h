@@ -5,18 +5,13 @@
 
 #include <stdint.h>
 
+#include "platform/hardware.h"
 #include "platform/services.h"
 
 namespace platform::dos {
 
 constexpr uint16_t vectorTableSegment = 0x0000;
-constexpr uint16_t biosDataSegment = 0x0040;
-
-namespace Interrupt {
-constexpr uint8_t video = 0x10;
-constexpr uint8_t keyboard = 0x16;
-constexpr uint8_t dos = 0x21;
-}  // namespace Interrupt
+constexpr uint16_t biosDataSegment = hardware::BiosData::segment;
 
 inline uint16_t ourSegment() {
     uint16_t segment;
@@ -69,10 +64,10 @@ struct DosRegisters {
 };
 
 inline void callDos(DosRegisters& registers) {
-    asm volatile("int $0x21\n\tsetc %b6"
+    asm volatile("int %[dos]\n\tsetc %b6"
                  : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx),
                    "+S"(registers.si), "+D"(registers.di), "=qm"(registers.carry)
-                 :
+                 : [dos] "i"(hardware::Vector::dos)
                  : "memory", "cc");
 }
 

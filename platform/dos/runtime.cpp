@@ -1,6 +1,7 @@
 // The memory routines g++ emits calls to on its own, even in freestanding code:
-// with no C library linked, they are ours. They are string instructions rather
-// than loops, which the compiler could turn back into calls to themselves.
+// with no C library linked, they are ours. The copies and the fill are string
+// instructions rather than loops, which the compiler could turn back into calls to
+// themselves; memcmp is a plain loop, which the compiler does not turn into a call.
 // DS = ES = our segment throughout, and the direction flag is clear.
 #include <stddef.h>
 #include <stdint.h>

@@ -1,6 +1,7 @@
 // The interrupt vector table at 0000:0000, read and written in place. An entry is
 // changed with interrupts disabled, so no interrupt can find it half written.
 #include "platform/dos/real_mode.h"
+#include "platform/hardware.h"
 #include "platform/services.h"
 
 // The entry stubs in interrupt_stubs.S.
@@ -29,13 +30,7 @@ void releaseInterrupts(uint32_t flags) {
     asm volatile("pushl %0\n\tpopfl" : : "r"(flags) : "memory", "cc");
 }
 
-namespace HookedVector {
-constexpr uint8_t divideError = 0x00;
-constexpr uint8_t nonMaskable = 0x02;
-constexpr uint8_t overflow = 0x04;
-constexpr uint8_t keyboard = 0x09;
-constexpr uint8_t criticalError = 0x24;
-}  // namespace HookedVector
+namespace HookedVector = hardware::Vector;
 }  // namespace
 
 FarPointer getVector(uint8_t vector) {
@@ -70,7 +65,7 @@ FarPointer hookEntry(uint8_t vector) {
             entry = numericExceptionEntry;
             break;
         default:
-            break;  // 34h to 3Eh
+            break;  // the emulator vectors, firstEmulator to lastEmulator
     }
     return farAddress(entry);
 }

@@ -1,17 +1,14 @@
 // Video BIOS services, interrupt 10h. Some BIOSes change BP during these calls,
 // so it is saved around each one.
 #include "platform/dos/real_mode.h"
+#include "platform/dos_functions.h"
+#include "platform/hardware.h"
 #include "platform/services.h"
 
 namespace platform {
 
 namespace {
-namespace Service {
-constexpr uint8_t setCursorShape = 0x01;
-constexpr uint8_t setCursorPosition = 0x02;
-constexpr uint8_t readCursor = 0x03;
-constexpr uint8_t getMode = 0x0F;
-}  // namespace Service
+namespace Service = ::VideoService;
 
 struct VideoRegisters {
     uint16_t ax;
@@ -21,9 +18,9 @@ struct VideoRegisters {
 };
 
 void callVideo(VideoRegisters& registers) {
-    asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+    asm volatile("pushl %%ebp\n\tint %[video]\n\tpopl %%ebp"
                  : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx)
-                 :
+                 : [video] "i"(hardware::Vector::video)
                  : "memory", "cc", "esi", "edi");
 }
 
