@@ -27,8 +27,11 @@ dosLoadAndExecute:
     movl %esp, %cs:savedStack
     movw %ss, %cs:savedStack+4
     movw %ax, %ds
-    movw $0x4B00, %ax
-    int $0x21
+    # Subfunction 00h: load and execute. The numbers are the symbols of
+    # assembly_numbers.cpp.
+    movb $dosFunctionLoadAndExecute, %ah
+    xorb %al, %al
+    int $dosInterrupt
     cli
     lssl %cs:savedStack, %esp
     setc %cl

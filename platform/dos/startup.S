@@ -20,9 +20,10 @@
 dosStart:
     cld
 
-    # DOS 1 has no function 30h and leaves AL = 0.
-    movb $0x30, %ah
-    int $0x21
+    # DOS 1 has no function 30h and leaves AL = 0. The DOS numbers, and the flags
+    # bits below, are the symbols of assembly_numbers.cpp.
+    movb $dosFunctionGetVersion, %ah
+    int $dosInterrupt
     movb %al, %dl
     cmpb $RERADIZ_LOWEST_DOS_MAJOR, %al
     jae 1f
@@ -31,12 +32,12 @@ dosStart:
 1:
     # Grow our block to the largest DOS has (the first request fails and reports
     # that size); it must hold the whole image with its stacks.
-    movb $0x4A, %ah
+    movb $dosFunctionResizeBlock, %ah
     movw $0xFFFF, %bx
-    int $0x21
+    int $dosInterrupt
     movw %bx, %si
-    movb $0x4A, %ah
-    int $0x21
+    movb $dosFunctionResizeBlock, %ah
+    int $dosInterrupt
     cmpw $imageParagraphCount, %si
     jae 2f
     movw $startupMessageTooBig, %dx
@@ -51,14 +52,14 @@ dosStart:
     pushfw
     popw %cx
     movw %cx, %ax
-    orw $0x7000, %ax
+    orw $processorUpperFlagsBits, %ax
     pushw %ax
     popfw
     pushfw
     popw %ax
     pushw %cx
     popfw
-    testw $0x7000, %ax
+    testw $processorUpperFlagsBits, %ax
     jnz 4f
 3:
     movw $startupMessageOldProcessor, %dx
@@ -93,15 +94,16 @@ dosStart:
     # runCheckedProgram(dosMajor, blockParagraphs), its arguments pushed above.
     calll _ZN7reradiz17runCheckedProgramEht
     # runCheckedProgram never returns; should it ever, end cleanly.
-    movw $0x4C00, %ax
-    int $0x21
+    movb $dosFunctionExit, %ah
+    xorb %al, %al
+    int $dosInterrupt
 
 failStartup:
-    movb $0x09, %ah
-    int $0x21
+    movb $dosFunctionWriteString, %ah
+    int $dosInterrupt
     # Function 00h takes the PSP from CS, which is ours in this layout.
-    xorb %ah, %ah
-    int $0x21
+    movb $dosFunctionTerminate, %ah
+    int $dosInterrupt
 
 #define STARTUP_MESSAGE(name, text) startupMessage##name: .ascii text;
     RERADIZ_STARTUP_MESSAGES(STARTUP_MESSAGE)
