@@ -8,6 +8,7 @@ constexpr int maxSignificantDigits = 18;
 // either way; clamping keeps the arithmetic in 32 bits.
 constexpr int32_t exponentClamp = 10000;
 constexpr uint32_t largestRadixValue = 0xFFFF;
+constexpr uint8_t lowerCaseBit = 0x20;  // set in 'a'-'z', clear in 'A'-'Z'
 
 bool isDigit(uint8_t byte) {
     return byte >= '0' && byte <= '9';
@@ -18,7 +19,7 @@ uint8_t radixDigit(uint8_t byte) {
     if (isDigit(byte)) {
         return static_cast<uint8_t>(byte - '0');
     }
-    uint8_t upper = static_cast<uint8_t>(byte & ~0x20);
+    uint8_t upper = static_cast<uint8_t>(byte & ~lowerCaseBit);
     if (upper >= 'A' && upper <= 'Z') {
         return static_cast<uint8_t>(upper - 'A' + 10);
     }
@@ -29,7 +30,7 @@ NumberValue convertRadix(const uint8_t* bytes, uint16_t length) {
     uint16_t at = 1;  // past the ampersand
     uint8_t base = 8;
     if (at < length) {
-        switch (bytes[at] & ~0x20) {
+        switch (bytes[at] & ~lowerCaseBit) {
             case 'B':
                 base = 2;
                 ++at;
@@ -149,7 +150,7 @@ NumberValue convertDecimal(const uint8_t* bytes, uint16_t length) {
         return NumberValue{0, false};
     }
     if (at < length) {
-        uint8_t marker = static_cast<uint8_t>(bytes[at] & ~0x20);
+        uint8_t marker = static_cast<uint8_t>(bytes[at] & ~lowerCaseBit);
         if (marker == 'E' || marker == 'D') {
             ++at;
             bool negativeExponent = false;

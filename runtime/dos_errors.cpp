@@ -23,14 +23,16 @@ constexpr uint16_t lastExtendedEntry = 31;
 constexpr uint16_t lastSharingCode = 33;  // 32 sharing and 33 lock violation
 constexpr uint8_t sharingViolation = 70;
 constexpr uint8_t accessDenied = 75;
+constexpr uint8_t criticalCodeBits = 0x0F;        // the low byte of DI holds the code
+constexpr uint8_t firstDosWithExtendedError = 3;  // function 59h
 
 }  // namespace
 
 uint8_t runErrorFor(const DosFailure& failure) {
     if (failure.criticalErrorSeen) {
-        return runErrorByEntry[criticalBase + (failure.criticalErrorCode & 0x0F)];
+        return runErrorByEntry[criticalBase + (failure.criticalErrorCode & criticalCodeBits)];
     }
-    if (failure.dosMajor >= 3) {
+    if (failure.dosMajor >= firstDosWithExtendedError) {
         uint16_t code = failure.extendedErrorCode;
         if (code <= lastExtendedEntry) {
             return runErrorByEntry[code];
@@ -49,7 +51,7 @@ uint8_t translateDosError(uint16_t requestErrorCode) {
     failure.requestErrorCode = requestErrorCode;
     // A critical error decides the number on its own; 59h is asked only when it
     // is needed, so that it still describes the request being judged.
-    if (!failure.criticalErrorSeen && failure.dosMajor >= 3) {
+    if (!failure.criticalErrorSeen && failure.dosMajor >= firstDosWithExtendedError) {
         failure.extendedErrorCode = platform::getExtendedError();
     }
     return runErrorFor(failure);

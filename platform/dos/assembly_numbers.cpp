@@ -9,14 +9,14 @@
 #define RERADIZ_ASSEMBLY_NUMBER(name) ".globl " #name "\n\t.set " #name ", %c[" #name "]\n\t"
 
 extern "C" void reradizAssemblyNumbers() {
-    asm volatile(RERADIZ_ASSEMBLY_NUMBER(dosInterrupt)                //
-                 RERADIZ_ASSEMBLY_NUMBER(dosFunctionTerminate)             //
-                 RERADIZ_ASSEMBLY_NUMBER(dosFunctionWriteString)           //
-                 RERADIZ_ASSEMBLY_NUMBER(dosFunctionGetVersion)            //
-                 RERADIZ_ASSEMBLY_NUMBER(dosFunctionResizeBlock)           //
-                 RERADIZ_ASSEMBLY_NUMBER(dosFunctionLoadAndExecute)        //
-                 RERADIZ_ASSEMBLY_NUMBER(dosFunctionExit)                  //
-                 RERADIZ_ASSEMBLY_NUMBER(processorUpperFlagsBits)  //
+    asm volatile(RERADIZ_ASSEMBLY_NUMBER(dosInterrupt)               //
+                 RERADIZ_ASSEMBLY_NUMBER(dosFunctionTerminate)       //
+                 RERADIZ_ASSEMBLY_NUMBER(dosFunctionWriteString)     //
+                 RERADIZ_ASSEMBLY_NUMBER(dosFunctionGetVersion)      //
+                 RERADIZ_ASSEMBLY_NUMBER(dosFunctionResizeBlock)     //
+                 RERADIZ_ASSEMBLY_NUMBER(dosFunctionLoadAndExecute)  //
+                 RERADIZ_ASSEMBLY_NUMBER(dosFunctionExit)            //
+                 RERADIZ_ASSEMBLY_NUMBER(processorUpperFlagsBits)    //
                  :
                  : [dosInterrupt] "i"(hardware::Vector::dos),
                    [dosFunctionTerminate] "i"(DosFunction::terminate),

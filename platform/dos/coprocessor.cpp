@@ -14,6 +14,7 @@ Presence presence = Presence::Unknown;  // zeroed at start: Unknown
 constexpr uint16_t notStored = 0x5A5A;
 constexpr uint16_t initialControlMask = 0x103F;
 constexpr uint16_t initialControlBits = 0x003F;
+constexpr uint16_t statusFlagBits = 0x00FF;  // exception flags, and the summary bits
 
 void detect() {
     uint16_t controlFound = 0;
@@ -22,7 +23,8 @@ void detect() {
     asm volatile("fnstcw %0" : "+m"(controlFound));
     asm volatile("fninit\n\tfnstsw %0" : "+m"(status));
     asm volatile("fnstcw %0" : "+m"(control));
-    const bool found = (status & 0xFF) == 0 && (control & initialControlMask) == initialControlBits;
+    const bool found =
+        (status & statusFlagBits) == 0 && (control & initialControlMask) == initialControlBits;
     presence = found ? Presence::Present : Presence::Absent;
     if (found)
         asm volatile("fldcw %0" : : "m"(controlFound));
