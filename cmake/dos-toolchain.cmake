@@ -22,7 +22,8 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 include(${CMAKE_CURRENT_LIST_DIR}/freestanding-flags.cmake)
 list(JOIN RERADIZ_FREESTANDING_FLAGS " " RERADIZ_DOS_FLAGS)
 set(CMAKE_CXX_FLAGS_INIT "${RERADIZ_DOS_FLAGS}")
-set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
+list(JOIN RERADIZ_ARCH_FLAGS " " RERADIZ_DOS_ASM_FLAGS)
+set(CMAKE_ASM_FLAGS_INIT "${RERADIZ_DOS_ASM_FLAGS}")
 # Every configuration is built the same way: debug sections and -O2 code would only
 # grow an image that must fit one 64 KiB segment.
 foreach(config RELEASE MINSIZEREL RELWITHDEBINFO DEBUG)

@@ -7,8 +7,9 @@
 // DOS 1 lacks the handle-based file requests the program reads its files with.
 #define RERADIZ_LOWEST_DOS_MAJOR 2
 
-// The lowest processor, by its number: the compiler emits 80386 code (-march=i386
-// in cmake/freestanding-flags.cmake), so nothing older can run the compiled part.
+// The lowest processor, by its number. The build compiles for it (-march=i386,
+// read from this line by cmake/freestanding-flags.cmake); no compiler here emits
+// C++ as 8086 or 80286 code, so the floor cannot go lower.
 #define RERADIZ_PROCESSOR_FLOOR 386
 
 // The three refusals, in the order the checks run: DOS version, memory, processor.
