@@ -22,6 +22,8 @@ struct StartupGrant {
     uint16_t blockParagraphs;  // the program's block, grown as far as DOS allows
 };
 
+// The checks in compiled code (startup_checks.cpp), for a machine whose entry is
+// compiled code; RERADIZ.EXE makes them in startup.S and links none of these three.
 // DOS version, then memory, then processor; the first failure is the answer.
 // On success the program's block has been grown and `grant` says to what.
 StartupFailure runStartupChecks(StartupGrant* grant);
