@@ -20,6 +20,7 @@ constexpr uint8_t narrowColumns = 40;
 constexpr uint8_t wideColumns = 80;
 constexpr uint8_t lastScrollRow = 24;  // the bottom row is never scrolled
 constexpr uint8_t bytesPerCell = 2;    // character, then attribute
+constexpr uint8_t cursorWordBytes = 2;
 
 // A colour attribute: blink, background 0-7, foreground 0-15. Foregrounds 16 to 31
 // are the same colours blinking; backgrounds 8 to 15 lose their high bit.
@@ -57,7 +58,8 @@ void applyCursor() {
     uint16_t word =
         static_cast<uint16_t>(((console.cursorRow - 1) << 8) | (console.cursorColumn - 1));
     platform::writeBiosWord(
-        static_cast<uint16_t>(hardware::BiosData::cursorWords + 2 * console.page), word);
+        static_cast<uint16_t>(hardware::BiosData::cursorWords + cursorWordBytes * console.page),
+        word);
 }
 
 void hideCursor() {

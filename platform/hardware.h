@@ -88,6 +88,8 @@ constexpr uint16_t monochrome = 0xB000;
 
 constexpr uint16_t cursorOffBit = 0x2000;  // bit 13 of the cursor shape hides the cursor
 
+constexpr uint16_t paragraphBytes = 16;  // DOS hands out memory in paragraphs
+
 // FLAGS bits 12-14 (I/O privilege and nested task): only an 80386 or later keeps
 // them set in real mode.
 constexpr uint16_t upperFlagsBits = 0x7000;

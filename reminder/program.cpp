@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/number_text.h"
+#include "platform/hardware.h"
 #include "platform/services.h"
 #include "reminder/closing_screen.h"
 #include "reminder/control_file.h"
@@ -31,7 +32,7 @@ constexpr uint16_t tinyModelParagraphs = 0x1000;  // one 64 KiB segment holds ev
 uint16_t arenaCapacityFor(uint16_t blockParagraphs) {
     uint16_t usable = blockParagraphs < tinyModelParagraphs ? blockParagraphs : tinyModelParagraphs;
     uint16_t image = platform::imageParagraphs();
-    return usable <= image ? 0 : static_cast<uint16_t>((usable - image) * 16u);
+    return usable <= image ? 0 : static_cast<uint16_t>((usable - image) * hardware::paragraphBytes);
 }
 
 void putTwoDigits(uint8_t* out, uint16_t value) {

@@ -2,6 +2,7 @@
 
 #include "console/command.h"
 #include "console/console.h"
+#include "platform/hardware.h"
 #include "platform/services.h"
 #include "reminder/interrupt_hooks.h"
 #include "reminder/program.h"
@@ -18,7 +19,9 @@ constexpr uint16_t controlWordOurs = 0x1332;        // invalid, zero-divide, ove
 constexpr uint16_t keptFromStart = 0xE040;          // bits 6, 13, 14 and 15
 
 uint16_t paragraphsInUse() {
-    return static_cast<uint16_t>(platform::imageParagraphs() + (arenaBytesInUse() + 15u) / 16u);
+    return static_cast<uint16_t>(platform::imageParagraphs() +
+                                 (arenaBytesInUse() + hardware::paragraphBytes - 1u) /
+                                     hardware::paragraphBytes);
 }
 
 }  // namespace
