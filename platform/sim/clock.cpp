@@ -50,7 +50,7 @@ bool deliverable(const Pc& pc, const ScheduledEvent& event) {
     if (pc.interrupts.depth > 0) {
         return false;
     }
-    return event.value == nonMaskableVector || pc.interrupts.enabled;
+    return event.value == nonMaskableVector || pc.interrupts.enabled();
 }
 
 }  // namespace

@@ -85,12 +85,10 @@ uint8_t runHandler(Pc& pc, uint8_t vector, platform::FarPointer handler, uint16_
 }
 
 uint8_t enterHandler(Pc& pc, uint8_t vector, uint16_t errorWord) {
-    bool wasEnabled = pc.interrupts.enabled;
-    pc.interrupts.enabled = false;
+    ScopedInterruptFlag disabled(pc.interrupts, false);
     ++pc.interrupts.depth;
     uint8_t action = runHandler(pc, vector, pc.memory.vector(vector), errorWord, 0);
     --pc.interrupts.depth;
-    pc.interrupts.enabled = wasEnabled;
     return action;
 }
 
@@ -136,7 +134,7 @@ void keyboardInterrupt(Pc& pc, uint8_t scanCode) {
 }
 
 bool keyboardCanInterrupt(const Pc& pc) {
-    return pc.interrupts.enabled && !pc.interrupts.keyboardInService &&
+    return pc.interrupts.enabled() && !pc.interrupts.keyboardInService &&
            (pc.interrupts.controllerMask & keyboardRequestBit) == 0;
 }
 

@@ -23,6 +23,9 @@ constexpr uint16_t bufferEndPointer = 0x82;
 constexpr uint16_t prefixFlags = 0x96;
 }  // namespace KeyboardData
 
+// Ctrl down, Break (Scroll Lock's key) down and up, Ctrl up.
+constexpr uint8_t ctrlBreakScanCodes[] = {0x1D, 0x46, 0xC6, 0x9D};
+
 struct KeyboardState {
     uint8_t dataPort = 0;  // port 60h
     int pauseCodesToSkip = 0;

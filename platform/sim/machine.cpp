@@ -188,8 +188,9 @@ void Machine::scanCodesAt(uint64_t clock, const std::vector<uint8_t>& scanCodes)
 }
 
 void Machine::ctrlBreakAt(uint64_t clock) {
-    scanCodesAt(clock < keyCodeSpacingClocks ? 0 : clock - keyCodeSpacingClocks, {0x1D});
-    scanCodesAt(clock, {0x46, 0xC6, 0x9D});
+    const auto& codes = detail::ctrlBreakScanCodes;
+    scanCodesAt(clock < keyCodeSpacingClocks ? 0 : clock - keyCodeSpacingClocks, {codes[0]});
+    scanCodesAt(clock, {codes[1], codes[2], codes[3]});
 }
 
 void Machine::typeTextAt(uint64_t clock, const std::string& text) {
@@ -304,7 +305,7 @@ uint16_t Machine::coprocessorControlWord() const {
 }
 
 bool Machine::interruptsEnabled() const {
-    return pc_->interrupts.enabled;
+    return pc_->interrupts.enabled();
 }
 
 std::vector<uint16_t> Machine::openHandles() const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "platform/sim/faults.h"
 #include "platform/sim/record.h"
 #include "reminder/hooks.h"
 
@@ -80,20 +81,6 @@ struct Config {
     std::optional<uint64_t> stopAtTick;    // end the run when virtual time reaches this many ticks
     std::optional<unsigned> stopAtExec;    // end the run at the Nth load-and-execute call
     uint64_t tickLimit = 2'000'000;        // a run still going then is stopped (30 hours)
-};
-
-// Makes the Nth call (1-based) of one DOS function go wrong: fail with an error code
-// and/or an extended error code, and/or call the critical-error handler during it,
-// and/or have the user press Ctrl+Break while it runs (the call then takes the time
-// of the whole key press, with interrupts on, as DOS works). Without `error` or
-// `extendedError` the call does its work as usual afterwards.
-struct DosFault {
-    uint8_t function = 0;  // AH
-    unsigned occurrence = 1;
-    std::optional<uint16_t> error;          // AX of the failure
-    std::optional<uint16_t> extendedError;  // what 59h reports afterwards
-    std::optional<uint16_t> criticalErrorWord;
-    bool ctrlBreak = false;
 };
 
 // The load-and-execute call as the machine saw it when the program made it.

@@ -81,14 +81,14 @@ void outPort(uint16_t port, uint8_t value) {
 void disableInterrupts() {
     Pc& m = pc();
     chargeService(m);
-    m.interrupts.enabled = false;
+    m.interrupts.setByProgram(false);
     note(m, sim::InterruptFlag{false});
 }
 
 void enableInterrupts() {
     Pc& m = pc();
     chargeService(m);
-    m.interrupts.enabled = true;
+    m.interrupts.setByProgram(true);
     note(m, sim::InterruptFlag{true});
     deliverDueEvents(m);
 }
