@@ -107,7 +107,7 @@ DosReply loadAndExecute(FarPointer path, const ExecParameterBlock* block) {
     call.tail = readCommandTail(m, block->commandTail);
     call.vectors = vectorTable(m);
     call.cursorWord = cursorWordOf(m, m.config.activePage);
-    call.cursorShape = m.memory.biosWord(VideoData::cursorShape);
+    call.cursorShape = m.memory.biosWord(BiosData::cursorShape);
     call.blockParagraphs = m.dos.blockParagraphs;
     call.clock = m.clock.now;
     request.call.text = call.path;

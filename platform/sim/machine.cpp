@@ -50,9 +50,9 @@ void writeProgramSegmentPrefix(Pc& pc) {
     m.setByte(psp + 1, programTerminateOpcode[1]);
     m.setWord(psp + pspMemoryTopOffset,
               static_cast<uint16_t>(Layout::programSegment + pc.config.memoryParagraphs));
-    m.setWord(psp + Layout::pspEnvironmentOffset, Layout::environmentSegment);
-    m.setByte(psp + Layout::pspCommandTailOffset, 0);
-    m.setByte(psp + Layout::pspCommandTailOffset + 1, carriageReturn);
+    m.setWord(psp + hardware::Psp::environmentSegment, Layout::environmentSegment);
+    m.setByte(psp + hardware::Psp::commandTail, 0);
+    m.setByte(psp + hardware::Psp::commandTail + 1, carriageReturn);
 }
 
 void checkConfig(const Config& config) {
@@ -76,7 +76,7 @@ Pc::Pc(Config configuration) : config(std::move(configuration)) {
     installPlatformVectors(*this);
     vectorsAtStart = vectorTable(*this);
     initVideo(*this);
-    initKeyboard(*this);
+    initKeystrokeBuffer(memory);
     initFiles(*this);
     writeEnvironment(*this);
     writeProgramSegmentPrefix(*this);
@@ -253,11 +253,11 @@ uint16_t Machine::cursorWord() const {
 }
 
 uint16_t Machine::cursorShape() const {
-    return pc_->memory.biosWord(detail::VideoData::cursorShape);
+    return pc_->memory.biosWord(detail::BiosData::cursorShape);
 }
 
 bool Machine::cursorVisible() const {
-    return (cursorShape() & detail::cursorHiddenBit) == 0;
+    return (cursorShape() & hardware::cursorOffBit) == 0;
 }
 
 std::array<platform::FarPointer, 256> Machine::vectors() const {
@@ -293,11 +293,11 @@ uint16_t Machine::blockParagraphs() const {
 }
 
 std::vector<uint16_t> Machine::keyboardBuffer() const {
-    return detail::waitingKeystrokes(*pc_);
+    return detail::waitingKeystrokes(pc_->memory);
 }
 
 uint8_t Machine::shiftFlags() const {
-    return pc_->memory.biosByte(detail::KeyboardData::shiftFlags);
+    return pc_->memory.biosByte(detail::BiosData::shiftFlags);
 }
 
 uint16_t Machine::coprocessorControlWord() const {

@@ -10,7 +10,7 @@ using namespace sim::detail;
 uint16_t environmentSegment() {
     Pc& m = pc();
     chargeService(m);
-    return m.memory.word(linear(Layout::programSegment, Layout::pspEnvironmentOffset));
+    return m.memory.word(linear(Layout::programSegment, hardware::Psp::environmentSegment));
 }
 
 FarPointer farAddress(const void* object) {

@@ -26,7 +26,7 @@ Position cursorOf(const Pc& pc) {
 }
 
 void placeCursor(Pc& pc, Position at) {
-    pc.memory.setBiosWord(static_cast<uint16_t>(VideoData::cursorWords + 2 * pc.config.activePage),
+    pc.memory.setBiosWord(static_cast<uint16_t>(BiosData::cursorWords + 2 * pc.config.activePage),
                           static_cast<uint16_t>((at.row << 8) | at.column));
 }
 

@@ -1,14 +1,16 @@
 // The video BIOS services and the text screen memory.
 #include "platform/sim/video.h"
 
+#include "platform/dos_functions.h"
+#include "platform/hardware.h"
 #include "platform/services.h"
 #include "platform/sim/pc.h"
 
 namespace sim::detail {
 namespace {
 
-constexpr uint16_t colourSegment = 0xB800;
-constexpr uint16_t monochromeSegment = 0xB000;
+constexpr uint16_t colourSegment = hardware::ScreenSegment::colour;
+constexpr uint16_t monochromeSegment = hardware::ScreenSegment::monochrome;
 constexpr uint8_t monochromeMode = 7;
 constexpr uint16_t colourShape = 0x0607;
 constexpr uint16_t monochromeShape = 0x0B0C;
@@ -17,12 +19,7 @@ constexpr uint16_t monochromeControllerPort = 0x3B4;
 constexpr uint16_t blankCell = 0x0720;
 constexpr uint8_t pageCount = 8;
 
-namespace Service {
-constexpr uint8_t setShape = 0x01;
-constexpr uint8_t setPosition = 0x02;
-constexpr uint8_t readPosition = 0x03;
-constexpr uint8_t getMode = 0x0F;
-}  // namespace Service
+namespace Service = ::VideoService;
 
 }  // namespace
 
@@ -47,20 +44,20 @@ void initVideo(Pc& pc) {
     for (uint32_t offset = 0; offset < static_cast<uint32_t>(g.pageBytes) * g.pages; offset += 2) {
         m.setWord(linear(g.segment, static_cast<uint16_t>(offset)), blankCell);
     }
-    m.setBiosByte(VideoData::mode, config.videoMode);
-    m.setBiosWord(VideoData::columns, g.columns);
-    m.setBiosWord(VideoData::pageBytes, g.pageBytes);
-    m.setBiosWord(VideoData::pageStart, static_cast<uint16_t>(config.activePage * g.pageBytes));
-    m.setBiosWord(static_cast<uint16_t>(VideoData::cursorWords + 2 * config.activePage),
+    m.setBiosByte(BiosData::videoMode, config.videoMode);
+    m.setBiosWord(BiosData::columns, g.columns);
+    m.setBiosWord(BiosData::pageBytes, g.pageBytes);
+    m.setBiosWord(BiosData::pageStart, static_cast<uint16_t>(config.activePage * g.pageBytes));
+    m.setBiosWord(static_cast<uint16_t>(BiosData::cursorWords + 2 * config.activePage),
                   static_cast<uint16_t>((config.cursorRow << 8) | config.cursorColumn));
     uint16_t shape = config.cursorShape.value_or(
         config.videoMode == monochromeMode ? monochromeShape : colourShape);
-    m.setBiosWord(VideoData::cursorShape, shape);
-    m.setBiosByte(VideoData::activePage, config.activePage);
-    m.setBiosWord(VideoData::controllerPort, config.videoMode == monochromeMode
-                                                 ? monochromeControllerPort
-                                                 : colourControllerPort);
-    m.setBiosByte(VideoData::lastRow, screenRows - 1);
+    m.setBiosWord(BiosData::cursorShape, shape);
+    m.setBiosByte(BiosData::activePage, config.activePage);
+    m.setBiosWord(BiosData::videoControllerPort, config.videoMode == monochromeMode
+                                                     ? monochromeControllerPort
+                                                     : colourControllerPort);
+    m.setBiosByte(BiosData::lastRow, screenRows - 1);
 }
 
 uint32_t cellAddress(const Pc& pc, uint8_t row, uint8_t column) {
@@ -71,7 +68,7 @@ uint32_t cellAddress(const Pc& pc, uint8_t row, uint8_t column) {
 }
 
 uint16_t cursorWordOf(const Pc& pc, uint8_t page) {
-    return pc.memory.biosWord(static_cast<uint16_t>(VideoData::cursorWords + 2 * (page & 7)));
+    return pc.memory.biosWord(static_cast<uint16_t>(BiosData::cursorWords + 2 * (page & 7)));
 }
 
 }  // namespace sim::detail
@@ -83,7 +80,8 @@ using namespace sim::detail;
 VideoState getVideoMode() {
     Pc& m = pc();
     chargeService(m);
-    VideoState state{m.memory.biosByte(VideoData::mode), m.memory.biosByte(VideoData::activePage)};
+    VideoState state{m.memory.biosByte(BiosData::videoMode),
+                     m.memory.biosByte(BiosData::activePage)};
     note(m, sim::VideoCall{Service::getMode, state.page, state.mode});
     return state;
 }
@@ -92,24 +90,25 @@ CursorState readCursor(uint8_t page) {
     Pc& m = pc();
     chargeService(m);
     uint16_t word = cursorWordOf(m, page);
-    note(m, sim::VideoCall{Service::readPosition, page, word});
+    note(m, sim::VideoCall{Service::readCursor, page, word});
     return CursorState{static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word),
-                       m.memory.biosWord(VideoData::cursorShape)};
+                       m.memory.biosWord(BiosData::cursorShape)};
 }
 
 void setCursorShape(uint16_t shape) {
     Pc& m = pc();
     chargeService(m);
-    m.memory.setBiosWord(VideoData::cursorShape, shape);
-    note(m, sim::VideoCall{Service::setShape, m.memory.biosByte(VideoData::activePage), shape});
+    m.memory.setBiosWord(BiosData::cursorShape, shape);
+    note(m,
+         sim::VideoCall{Service::setCursorShape, m.memory.biosByte(BiosData::activePage), shape});
 }
 
 void setCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
     Pc& m = pc();
     chargeService(m);
     uint16_t word = static_cast<uint16_t>((row << 8) | column);
-    m.memory.setBiosWord(static_cast<uint16_t>(VideoData::cursorWords + 2 * (page & 7)), word);
-    note(m, sim::VideoCall{Service::setPosition, page, word});
+    m.memory.setBiosWord(static_cast<uint16_t>(BiosData::cursorWords + 2 * (page & 7)), word);
+    note(m, sim::VideoCall{Service::setCursorPosition, page, word});
 }
 
 void storeScreenWord(uint16_t segment, uint16_t offset, uint16_t cell) {
