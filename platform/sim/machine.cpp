@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/hardware.h"
+#include "platform/sim/clock.h"
 #include "platform/sim/keyboard.h"
 #include "platform/sim/pc.h"
 #include "platform/sim/video.h"
@@ -10,10 +12,8 @@ namespace sim {
 namespace detail {
 namespace {
 
-constexpr uint8_t programTerminateOpcode[] = {0xCD, 0x20};  // INT 20h at PSP:0000
 constexpr uint16_t pspMemoryTopOffset = 0x02;
 constexpr uint8_t carriageReturn = 13;
-constexpr uint32_t ticksPerDay = 0x1800B0;
 constexpr uint8_t firstDosWithProgramName = 3;
 
 Pc* current = nullptr;
@@ -46,8 +46,7 @@ void writeEnvironment(Pc& pc) {
 void writeProgramSegmentPrefix(Pc& pc) {
     Memory& m = pc.memory;
     uint32_t psp = linear(Layout::programSegment, 0);
-    m.setByte(psp, programTerminateOpcode[0]);
-    m.setByte(psp + 1, programTerminateOpcode[1]);
+    m.setWord(psp, hardware::Psp::signature);
     m.setWord(psp + pspMemoryTopOffset,
               static_cast<uint16_t>(Layout::programSegment + pc.config.memoryParagraphs));
     m.setWord(psp + hardware::Psp::environmentSegment, Layout::environmentSegment);
@@ -82,8 +81,9 @@ Pc::Pc(Config configuration) : config(std::move(configuration)) {
     writeProgramSegmentPrefix(*this);
     dos.blockParagraphs = config.memoryParagraphs;
     clock.countAtStart = config.tickCountAtStart % ticksPerDay;
-    clock.divisor = config.timerDivisorAtStart == 0 || config.timerDivisorAtStart > 65536
-                        ? 65536
+    clock.divisor = config.timerDivisorAtStart == 0 ||
+                            config.timerDivisorAtStart > hardware::ticksPerSecondDivisor
+                        ? hardware::ticksPerSecondDivisor
                         : config.timerDivisorAtStart;
     if (config.stopAtTick) {
         clock.stopClock = *config.stopAtTick * clocksPerTick;

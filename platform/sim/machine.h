@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hardware.h"
 #include "platform/services.h"
 #include "platform/sim/faults.h"
 #include "platform/sim/record.h"
@@ -35,8 +36,9 @@ namespace detail {
 struct Pc;
 }
 
-// Timer input clocks (1193182 Hz) per tick of the BIOS counter at the standard rate.
-constexpr uint64_t clocksPerTick = 65536;
+// Virtual time runs in timer input clocks (hardware::timerInputHz); this many make
+// one tick of the BIOS counter at the standard rate.
+constexpr uint64_t clocksPerTick = hardware::ticksPerSecondDivisor;
 
 // What every service call costs in virtual time: about 34 microseconds.
 constexpr uint64_t serviceCostClocks = 40;
@@ -75,12 +77,12 @@ struct Config {
     uint8_t activePage = 0;
     uint8_t cursorRow = 0;  // 0-based, on the active page
     uint8_t cursorColumn = 0;
-    std::optional<uint16_t> cursorShape;   // default 0607h colour, 0B0Ch monochrome
-    uint32_t tickCountAtStart = 0;         // the BIOS counter when the program starts
-    uint32_t timerDivisorAtStart = 65536;  // how channel 0 was left by whoever ran before
-    std::optional<uint64_t> stopAtTick;    // end the run when virtual time reaches this many ticks
-    std::optional<unsigned> stopAtExec;    // end the run at the Nth load-and-execute call
-    uint64_t tickLimit = 2'000'000;        // a run still going then is stopped (30 hours)
+    std::optional<uint16_t> cursorShape;  // default 0607h colour, 0B0Ch monochrome
+    uint32_t tickCountAtStart = 0;        // the BIOS counter when the program starts
+    uint32_t timerDivisorAtStart = hardware::ticksPerSecondDivisor;  // how channel 0 was left
+    std::optional<uint64_t> stopAtTick;  // end the run when virtual time reaches this many ticks
+    std::optional<unsigned> stopAtExec;  // end the run at the Nth load-and-execute call
+    uint64_t tickLimit = 2'000'000;      // a run still going then is stopped (30 hours)
 };
 
 // The load-and-execute call as the machine saw it when the program made it.

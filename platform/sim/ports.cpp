@@ -1,4 +1,5 @@
 // Ports, the interrupt flag and the vector table as the program reaches them.
+#include "platform/hardware.h"
 #include "platform/services.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/interrupts.h"
@@ -10,16 +11,8 @@ using namespace sim::detail;
 
 namespace {
 
-namespace Port {
-constexpr uint16_t controllerCommand = 0x20;
-constexpr uint16_t controllerMask = 0x21;
-constexpr uint16_t timerChannel0 = 0x40;
-constexpr uint16_t timerCommand = 0x43;
-constexpr uint16_t keyboardData = 0x60;
-constexpr uint16_t systemControl = 0x61;
-}  // namespace Port
+namespace Port = hardware::Port;
 
-constexpr uint8_t nonSpecificEndOfInterrupt = 0x20;
 constexpr uint8_t floatingBus = 0xFF;
 
 }  // namespace
@@ -38,10 +31,10 @@ uint8_t inPort(uint16_t port) {
         case Port::timerChannel0:
             value = readTimerPort(m);
             break;
-        case Port::controllerMask:
+        case Port::interruptMask:
             value = m.interrupts.controllerMask;
             break;
-        case Port::controllerCommand:
+        case Port::interruptController:
             value = 0;
             break;
         default:
@@ -63,12 +56,12 @@ void outPort(uint16_t port, uint8_t value) {
         case Port::systemControl:
             m.systemControlPort = value;
             break;
-        case Port::controllerMask:
+        case Port::interruptMask:
             m.interrupts.controllerMask = value;
             deliverDueEvents(m);
             break;
-        case Port::controllerCommand:
-            if (value == nonSpecificEndOfInterrupt) {
+        case Port::interruptController:
+            if (value == hardware::endOfInterrupt) {
                 m.interrupts.keyboardInService = false;
                 deliverDueEvents(m);
             }
