@@ -37,7 +37,7 @@ DosReply open(Pc& m, const std::string& name, uint8_t accessCode) {
     if (mode > highestAccessMode) {
         return failure(DosError::invalidAccessCode);
     }
-    Lookup found = lookUp(m, name);
+    Lookup found = lookUp(m.files, name);
     switch (found.found) {
         case Found::NoPath:
             return failure(DosError::pathNotFound);

@@ -69,7 +69,7 @@ DosReply getCurrentDirectory(uint8_t driveNumber, char* buffer64) {
             return DosReply{true, DosError::invalidDrive};
         }
         bool otherDrive = false;
-        std::string path = canonicalPath(m, ".", &otherDrive).substr(1);
+        std::string path = canonicalPath(m.files, ".", &otherDrive).substr(1);
         size_t length = std::min(path.size(), directoryBufferBytes - 1);
         std::memcpy(buffer64, path.data(), length);
         buffer64[length] = 0;

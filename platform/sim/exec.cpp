@@ -62,7 +62,7 @@ DosReply refusal(uint16_t error) {
 
 DosReply load(Pc& m, size_t index) {
     const sim::ExecCall& call = m.execCalls[index];
-    switch (lookUp(m, call.path).found) {
+    switch (lookUp(m.files, call.path).found) {
         case Found::NoPath:
             return refusal(DosError::pathNotFound);
         case Found::NoFile:
@@ -106,7 +106,7 @@ DosReply loadAndExecute(FarPointer path, const ExecParameterBlock* block) {
     call.block = *block;
     call.tail = readCommandTail(m, block->commandTail);
     call.vectors = vectorTable(m);
-    call.cursorWord = cursorWordOf(m, m.config.activePage);
+    call.cursorWord = cursorWordOf(m.memory, m.config.activePage);
     call.cursorShape = m.memory.biosWord(BiosData::cursorShape);
     call.blockParagraphs = m.dos.blockParagraphs;
     call.clock = m.clock.now;

@@ -61,7 +61,7 @@ void type(Pc& pc, const std::string& arguments) {
         output(pc, "Required parameter missing\r\n");
         return;
     }
-    Lookup found = lookUp(pc, path);
+    Lookup found = lookUp(pc.files, path);
     if (found.found == Found::Device) {
         return;
     }

@@ -27,7 +27,7 @@ void writeEnvironment(Pc& pc) {
     block += '\0';
     if (pc.config.dos.major >= firstDosWithProgramName) {
         bool otherDrive = false;
-        std::string directory = canonicalPath(pc, ".", &otherDrive);
+        std::string directory = canonicalPath(pc.files, ".", &otherDrive);
         std::string program = "C:" + directory + (directory == "\\" ? "" : "\\") + "RERADIZ.EXE";
         block += '\x01';
         block += '\0';
@@ -74,9 +74,9 @@ Pc::Pc(Config configuration) : config(std::move(configuration)) {
     checkConfig(config);
     installPlatformVectors(*this);
     vectorsAtStart = vectorTable(*this);
-    initVideo(*this);
+    initVideo(memory, config);
     initKeystrokeBuffer(memory);
-    initFiles(*this);
+    initFiles(files, config.driveFolder, config.currentDirectory);
     writeEnvironment(*this);
     writeProgramSegmentPrefix(*this);
     dos.blockParagraphs = config.memoryParagraphs;
@@ -129,7 +129,7 @@ Machine::~Machine() = default;
 
 void Machine::addFile(const std::string& path, const std::string& bytes) {
     bool otherDrive = false;
-    std::string canonical = detail::canonicalPath(*pc_, path, &otherDrive);
+    std::string canonical = detail::canonicalPath(pc_->files, path, &otherDrive);
     if (otherDrive || canonical.empty() || canonical == "\\") {
         throw std::invalid_argument("simulated PC: no place for a file named " + path);
     }
@@ -138,7 +138,7 @@ void Machine::addFile(const std::string& path, const std::string& bytes) {
 
 void Machine::addDirectory(const std::string& path) {
     bool otherDrive = false;
-    std::string canonical = detail::canonicalPath(*pc_, path, &otherDrive);
+    std::string canonical = detail::canonicalPath(pc_->files, path, &otherDrive);
     if (otherDrive || canonical.empty()) {
         throw std::invalid_argument("simulated PC: no place for a directory named " + path);
     }
@@ -170,7 +170,7 @@ void Machine::putText(uint8_t row, uint8_t column, const std::string& bytes, uin
             break;
         }
         pc_->memory.setWord(
-            detail::cellAddress(*pc_, static_cast<uint8_t>(at / width),
+            detail::cellAddress(pc_->config, static_cast<uint8_t>(at / width),
                                 static_cast<uint8_t>(at % width)),
             static_cast<uint16_t>((attribute << 8) | static_cast<uint8_t>(bytes[i])));
     }
@@ -236,7 +236,7 @@ uint8_t Machine::activePage() const {
 }
 
 Cell Machine::cell(uint8_t row, uint8_t column) const {
-    uint32_t at = detail::cellAddress(*pc_, row, column);
+    uint32_t at = detail::cellAddress(pc_->config, row, column);
     return Cell{pc_->memory.byte(at), pc_->memory.byte(at + 1)};
 }
 
@@ -249,7 +249,7 @@ std::string Machine::rowText(uint8_t row) const {
 }
 
 uint16_t Machine::cursorWord() const {
-    return detail::cursorWordOf(*pc_, pc_->config.activePage);
+    return detail::cursorWordOf(pc_->memory, pc_->config.activePage);
 }
 
 uint16_t Machine::cursorShape() const {

@@ -37,10 +37,8 @@ Geometry geometryOf(uint8_t mode) {
     return Geometry{80, colourSegment, 0x1000, pageCount};
 }
 
-void initVideo(Pc& pc) {
-    const Config& config = pc.config;
+void initVideo(Memory& m, const Config& config) {
     Geometry g = geometryOf(config.videoMode);
-    Memory& m = pc.memory;
     for (uint32_t offset = 0; offset < static_cast<uint32_t>(g.pageBytes) * g.pages; offset += 2) {
         m.setWord(linear(g.segment, static_cast<uint16_t>(offset)), blankCell);
     }
@@ -60,15 +58,15 @@ void initVideo(Pc& pc) {
     m.setBiosByte(BiosData::lastRow, screenRows - 1);
 }
 
-uint32_t cellAddress(const Pc& pc, uint8_t row, uint8_t column) {
-    Geometry g = geometryOf(pc.config.videoMode);
+uint32_t cellAddress(const Config& config, uint8_t row, uint8_t column) {
+    Geometry g = geometryOf(config.videoMode);
     uint32_t offset =
-        static_cast<uint32_t>(pc.config.activePage) * g.pageBytes + (row * g.columns + column) * 2u;
+        static_cast<uint32_t>(config.activePage) * g.pageBytes + (row * g.columns + column) * 2u;
     return linear(g.segment, static_cast<uint16_t>(offset));
 }
 
-uint16_t cursorWordOf(const Pc& pc, uint8_t page) {
-    return pc.memory.biosWord(static_cast<uint16_t>(BiosData::cursorWords + 2 * (page & 7)));
+uint16_t cursorWordOf(const Memory& memory, uint8_t page) {
+    return memory.biosWord(static_cast<uint16_t>(BiosData::cursorWords + 2 * (page & 7)));
 }
 
 }  // namespace sim::detail
@@ -89,7 +87,7 @@ VideoState getVideoMode() {
 CursorState readCursor(uint8_t page) {
     Pc& m = pc();
     chargeService(m);
-    uint16_t word = cursorWordOf(m, page);
+    uint16_t word = cursorWordOf(m.memory, page);
     note(m, sim::VideoCall{Service::readCursor, page, word});
     return CursorState{static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word),
                        m.memory.biosWord(BiosData::cursorShape)};

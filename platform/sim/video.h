@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-namespace sim::detail {
+#include "platform/sim/machine.h"
+#include "platform/sim/memory.h"
 
-struct Pc;
+namespace sim::detail {
 
 constexpr uint8_t screenRows = 25;
 
@@ -19,8 +20,10 @@ struct Geometry {
 
 bool knownVideoMode(uint8_t mode);
 Geometry geometryOf(uint8_t mode);
-void initVideo(Pc& pc);
-uint32_t cellAddress(const Pc& pc, uint8_t row, uint8_t column);  // active page
-uint16_t cursorWordOf(const Pc& pc, uint8_t page);
+void initVideo(Memory& memory, const Config& config);
+// Where a cell of the active page lies, in the mode and on the page the machine was
+// set up with.
+uint32_t cellAddress(const Config& config, uint8_t row, uint8_t column);
+uint16_t cursorWordOf(const Memory& memory, uint8_t page);
 
 }  // namespace sim::detail
