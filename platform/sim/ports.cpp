@@ -18,8 +18,7 @@ constexpr uint8_t floatingBus = 0xFF;
 }  // namespace
 
 uint8_t inPort(uint16_t port) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     uint8_t value = floatingBus;
     switch (port) {
         case Port::keyboardData:
@@ -45,8 +44,7 @@ uint8_t inPort(uint16_t port) {
 }
 
 void outPort(uint16_t port, uint8_t value) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     note(m, sim::PortWrite{port, value, sim::Source::Program});
     switch (port) {
         case Port::timerCommand:
@@ -72,36 +70,32 @@ void outPort(uint16_t port, uint8_t value) {
 }
 
 void disableInterrupts() {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     m.interrupts.setByProgram(false);
     note(m, sim::InterruptFlag{false});
 }
 
 void enableInterrupts() {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     m.interrupts.setByProgram(true);
     note(m, sim::InterruptFlag{true});
     deliverDueEvents(m);
 }
 
 FarPointer getVector(uint8_t vector) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     return m.memory.vector(vector);
 }
 
 void setVector(uint8_t vector, FarPointer handler) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     FarPointer before = m.memory.vector(vector);
     m.memory.setVector(vector, handler);
     note(m, sim::VectorChange{vector, before, handler});
 }
 
 FarPointer hookEntry(uint8_t vector) {
-    chargeService(pc());
+    serviceCall();
     return hookEntryFor(vector);
 }
 

@@ -76,8 +76,7 @@ namespace platform {
 using namespace sim::detail;
 
 VideoState getVideoMode() {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     VideoState state{m.memory.biosByte(BiosData::videoMode),
                      m.memory.biosByte(BiosData::activePage)};
     note(m, sim::VideoCall{Service::getMode, state.page, state.mode});
@@ -85,8 +84,7 @@ VideoState getVideoMode() {
 }
 
 CursorState readCursor(uint8_t page) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     uint16_t word = cursorWordOf(m.memory, page);
     note(m, sim::VideoCall{Service::readCursor, page, word});
     return CursorState{static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word),
@@ -94,31 +92,27 @@ CursorState readCursor(uint8_t page) {
 }
 
 void setCursorShape(uint16_t shape) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     m.memory.setBiosWord(BiosData::cursorShape, shape);
     note(m,
          sim::VideoCall{Service::setCursorShape, m.memory.biosByte(BiosData::activePage), shape});
 }
 
 void setCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     uint16_t word = static_cast<uint16_t>((row << 8) | column);
     m.memory.setBiosWord(static_cast<uint16_t>(BiosData::cursorWords + 2 * (page & 7)), word);
     note(m, sim::VideoCall{Service::setCursorPosition, page, word});
 }
 
 void storeScreenWord(uint16_t segment, uint16_t offset, uint16_t cell) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     m.memory.setWord(linear(segment, offset), cell);
     note(m, sim::CellStore{segment, offset, cell});
 }
 
 void fillScreenWords(uint16_t segment, uint16_t offset, uint16_t wordCount, uint16_t cell) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     for (uint32_t i = 0; i < wordCount; ++i) {
         m.memory.setWord(linear(segment, static_cast<uint16_t>(offset + 2 * i)), cell);
     }
@@ -126,8 +120,7 @@ void fillScreenWords(uint16_t segment, uint16_t offset, uint16_t wordCount, uint
 }
 
 void copyScreenWords(uint16_t segment, uint16_t toOffset, uint16_t fromOffset, uint16_t wordCount) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     // Word by word from the lowest address, as a forward string move does it.
     for (uint32_t i = 0; i < wordCount; ++i) {
         uint16_t word = m.memory.word(linear(segment, static_cast<uint16_t>(fromOffset + 2 * i)));
