@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dos_functions.h"
+#include "platform/hardware.h"
 #include "platform/services.h"
 #include "platform/sim/machine.h"
 
@@ -105,7 +106,8 @@ TEST(DosFaults, CriticalErrorReachesTheHookAndTheCallStillSucceeds) {
     machine.setHooks(hooks);
     platform::DosReply read{};
     machine.runWith([&] {
-        platform::setVector(0x24, platform::hookEntry(0x24));
+        platform::setVector(hardware::Vector::criticalError,
+                            platform::hookEntry(hardware::Vector::criticalError));
         platform::DosReply opened = platform::openFile("A.TXT", 0);
         uint8_t buffer[4];
         read = platform::readFile(opened.value, buffer, sizeof buffer);
@@ -121,13 +123,14 @@ TEST(DosFaults, CtrlBreakDuringACallGoesThroughTheVectorInstalledThen) {
     std::vector<uint8_t> seen;
     sim::CoreHooks hooks;
     hooks.keyboard = [&] {
-        seen.push_back(platform::inPort(0x60));
+        seen.push_back(platform::inPort(hardware::Port::keyboardData));
         return reradiz::KeyboardOutcome::PassOn;
     };
     hooks.savedVector = [](uint8_t vector) { return sim::Machine::platformVector(vector); };
     machine.setHooks(hooks);
     machine.runWith([] {
-        platform::setVector(0x09, platform::hookEntry(0x09));
+        platform::setVector(hardware::Vector::keyboard,
+                            platform::hookEntry(hardware::Vector::keyboard));
         platform::disableInterrupts();  // DOS works with interrupts on all the same
         platform::getDosVersion();
     });
