@@ -91,6 +91,11 @@ TEST(DosFaults, NthCallFailsAndExtendedErrorFollows) {
     EXPECT_TRUE(second.failed);
     EXPECT_EQ(second.value, 5);
     EXPECT_EQ(extended, 32);
+    std::vector<sim::DosCall> opens = machine.record().dosCalls(DosFunction::open);
+    ASSERT_EQ(opens.size(), 2u);
+    EXPECT_EQ(opens[1].occurrence, 2u);  // the call the fault was aimed at
+    EXPECT_TRUE(opens[1].faultInjected);
+    EXPECT_FALSE(opens[0].faultInjected);
 }
 
 TEST(DosFaults, CriticalErrorReachesTheHookAndTheCallStillSucceeds) {

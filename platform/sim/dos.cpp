@@ -31,6 +31,7 @@ DosRequest::DosRequest(Pc& pc, uint8_t function, uint8_t subfunction) : pc_(pc) 
     call.function = function;
     call.subfunction = subfunction;
     unsigned made = ++pc.dos.callsMade[function];
+    call.occurrence = made;
     for (const DosFault& fault : pc.dos.faults) {
         if (fault.function == function && fault.occurrence == made) {
             fault_ = &fault;
