@@ -26,6 +26,7 @@ constexpr uint16_t activePage = 0x62;
 constexpr uint16_t videoControllerPort = 0x63;
 constexpr uint16_t tickCounter = 0x6C;          // low word of the ticks since midnight
 constexpr uint16_t tickCounterHigh = 0x6E;      // high word
+constexpr uint16_t midnightFlag = 0x70;         // set when the counter passed midnight
 constexpr uint16_t breakFlag = 0x71;            // bit 7: Ctrl+Break was pressed
 constexpr uint16_t keyboardBufferStart = 0x80;  // offset of the buffer's first slot
 constexpr uint16_t keyboardBufferLimit = 0x82;  // offset one past its last slot
@@ -38,6 +39,7 @@ constexpr uint8_t rightShift = 0x01;
 constexpr uint8_t leftShift = 0x02;
 constexpr uint8_t ctrl = 0x04;
 constexpr uint8_t alt = 0x08;
+constexpr uint8_t scrollLock = 0x10;
 }  // namespace ShiftFlag
 
 // Interrupt vectors, by number.
@@ -48,6 +50,7 @@ constexpr uint8_t overflow = 0x04;
 constexpr uint8_t keyboard = 0x09;  // the keyboard's hardware interrupt
 constexpr uint8_t video = 0x10;
 constexpr uint8_t keyboardBios = 0x16;
+constexpr uint8_t ctrlBreak = 0x1B;  // the BIOS calls it when Ctrl+Break is pressed
 constexpr uint8_t programTerminate = 0x20;
 constexpr uint8_t dos = 0x21;
 constexpr uint8_t terminateAddress = 0x22;

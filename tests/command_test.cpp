@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/dos_functions.h"
 #include "platform/sim/machine.h"
 #include "support.h"
 
@@ -203,7 +204,7 @@ class LoadRefused : public testing::TestWithParam<RefusalCase> {};
 TEST_P(LoadRefused, IsRaisedAfterEverythingIsBack) {
     sim::Machine machine;
     addFiles(machine, "ECHO x");
-    machine.injectFault(sim::DosFault{0x4B, 1, GetParam().dosError, GetParam().dosError, {}});
+    machine.injectFault(sim::fault(DosFunction::loadAndExecute).failsWith(GetParam().dosError));
     sim::RunResult result = machine.run();
     EXPECT_EQ(result.returnCode, 0);
     EXPECT_EQ(support::rowStart(machine, 2, std::string(GetParam().report).size() + 1),
@@ -238,7 +239,7 @@ TEST(RunCommand, InterpreterThatDoesNotExistIs53Or76) {
 TEST(RunCommand, CriticalErrorDecidesEvenWhenTheInterpreterRan) {
     sim::Machine machine;
     addFiles(machine, "ECHO x", "N");
-    machine.injectFault(sim::DosFault{0x4B, 1, {}, {}, 0x0002});
+    machine.injectFault(sim::fault(DosFunction::loadAndExecute).raisesCriticalError(0x0002));
     machine.run();
     ASSERT_EQ(machine.execCalls().size(), 1u);
     EXPECT_TRUE(machine.execCalls()[0].interpreterRan);

@@ -2,6 +2,7 @@
 // boundary, and events on the way fire at their own times, in time order.
 #include <gtest/gtest.h>
 
+#include "platform/hardware.h"
 #include "platform/services.h"
 #include "platform/sim/machine.h"
 
@@ -20,7 +21,7 @@ TEST(VirtualTime, SpinningLandsOnTheNextTickBoundary) {
     sim::Machine machine;
     uint16_t reads[3] = {};
     machine.runWith([&] {
-        platform::readBiosByte(0x17);  // somewhere inside tick 0
+        platform::readBiosByte(hardware::BiosData::shiftFlags);  // somewhere inside tick 0
         for (uint16_t& read : reads) {
             read = platform::readTickCounter();
         }
@@ -65,13 +66,14 @@ TEST(VirtualTime, ReprogrammedTimerSetsTheTickLength) {
     machine.runWith([&] {
         spinTicks(1);
         fastTickEnd = machine.clock();
-        platform::outPort(0x43, 0x36);
-        platform::outPort(0x40, 0);
-        platform::outPort(0x40, 0);
+        platform::outPort(hardware::Port::timerCommand, hardware::timerChannel0Mode3);
+        platform::outPort(hardware::Port::timerChannel0, 0);
+        platform::outPort(hardware::Port::timerChannel0, 0);
         spinTicks(1);
     });
     EXPECT_EQ(fastTickEnd, 32768u);
-    EXPECT_EQ(machine.record().programPortWrites(0x40), (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(machine.record().programPortWrites(hardware::Port::timerChannel0),
+              (std::vector<uint8_t>{0, 0}));
     EXPECT_GE(machine.clock() - fastTickEnd, sim::clocksPerTick);
     EXPECT_LT(machine.clock() - fastTickEnd, sim::clocksPerTick + 8 * sim::serviceCostClocks);
 }

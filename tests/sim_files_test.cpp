@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/dos_functions.h"
+#include "platform/hardware.h"
 #include "platform/services.h"
 #include "platform/sim/machine.h"
 
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DosFaults, NthCallFailsAndExtendedErrorFollows) {
     sim::Machine machine;
     machine.addFile("\\A.TXT", "a");
-    machine.injectFault(sim::DosFault{0x3D, 2, uint16_t{5}, uint16_t{32}, std::nullopt});
+    machine.injectFault(sim::fault(DosFunction::open).onCall(2).failsWith(5).withExtendedError(32));
     platform::DosReply first{}, second{};
     uint16_t extended = 0;
     machine.runWith([&] {
@@ -89,12 +91,17 @@ TEST(DosFaults, NthCallFailsAndExtendedErrorFollows) {
     EXPECT_TRUE(second.failed);
     EXPECT_EQ(second.value, 5);
     EXPECT_EQ(extended, 32);
+    std::vector<sim::DosCall> opens = machine.record().dosCalls(DosFunction::open);
+    ASSERT_EQ(opens.size(), 2u);
+    EXPECT_EQ(opens[1].occurrence, 2u);  // the call the fault was aimed at
+    EXPECT_TRUE(opens[1].faultInjected);
+    EXPECT_FALSE(opens[0].faultInjected);
 }
 
 TEST(DosFaults, CriticalErrorReachesTheHookAndTheCallStillSucceeds) {
     sim::Machine machine;
     machine.addFile("\\A.TXT", "a");
-    machine.injectFault(sim::DosFault{0x3F, 1, std::nullopt, std::nullopt, uint16_t{0x0002}});
+    machine.injectFault(sim::fault(DosFunction::read).raisesCriticalError(0x0002));
     uint16_t seen = 0xFFFF;
     sim::CoreHooks hooks;
     hooks.criticalError = [&](uint16_t errorWord) {
@@ -104,7 +111,8 @@ TEST(DosFaults, CriticalErrorReachesTheHookAndTheCallStillSucceeds) {
     machine.setHooks(hooks);
     platform::DosReply read{};
     machine.runWith([&] {
-        platform::setVector(0x24, platform::hookEntry(0x24));
+        platform::setVector(hardware::Vector::criticalError,
+                            platform::hookEntry(hardware::Vector::criticalError));
         platform::DosReply opened = platform::openFile("A.TXT", 0);
         uint8_t buffer[4];
         read = platform::readFile(opened.value, buffer, sizeof buffer);
@@ -116,22 +124,74 @@ TEST(DosFaults, CriticalErrorReachesTheHookAndTheCallStillSucceeds) {
 
 TEST(DosFaults, CtrlBreakDuringACallGoesThroughTheVectorInstalledThen) {
     sim::Machine machine;
-    machine.injectFault(sim::DosFault{0x30, 1, std::nullopt, std::nullopt, std::nullopt, true});
+    machine.injectFault(sim::fault(DosFunction::getVersion).withCtrlBreak());
     std::vector<uint8_t> seen;
     sim::CoreHooks hooks;
     hooks.keyboard = [&] {
-        seen.push_back(platform::inPort(0x60));
+        seen.push_back(platform::inPort(hardware::Port::keyboardData));
         return reradiz::KeyboardOutcome::PassOn;
     };
     hooks.savedVector = [](uint8_t vector) { return sim::Machine::platformVector(vector); };
     machine.setHooks(hooks);
     machine.runWith([] {
-        platform::setVector(0x09, platform::hookEntry(0x09));
+        platform::setVector(hardware::Vector::keyboard,
+                            platform::hookEntry(hardware::Vector::keyboard));
         platform::disableInterrupts();  // DOS works with interrupts on all the same
         platform::getDosVersion();
     });
     EXPECT_EQ(seen, (std::vector<uint8_t>{0x1D, 0x46, 0xC6, 0x9D}));
     EXPECT_EQ(machine.keyboardBuffer(), (std::vector<uint16_t>{0x0000}));  // the BIOS's own break
+    EXPECT_FALSE(machine.interruptsEnabled());  // as the program left them before the call
+}
+
+struct FailureCase {
+    const char* name;
+    sim::DosFault fault;
+    uint16_t error;     // AX of the failed call
+    uint16_t reported;  // what 59h gives afterwards
+};
+
+class InjectedFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(InjectedFailure, RepliesInsteadOfTheWorkAndSets59h) {
+    sim::Machine machine;
+    machine.injectFault(GetParam().fault);
+    platform::DosReply reply{};
+    uint16_t reported = 0;
+    machine.runWith([&] {
+        reply = platform::resizeMemory(0x100);
+        reported = platform::getExtendedError();
+    });
+    EXPECT_TRUE(reply.failed);
+    EXPECT_EQ(reply.value, GetParam().error);
+    EXPECT_EQ(reported, GetParam().reported);
+    EXPECT_EQ(machine.blockParagraphs(), sim::defaultMemoryParagraphs);  // the work was not done
+    ASSERT_EQ(machine.record().dosCalls(DosFunction::resizeBlock).size(), 1u);
+    EXPECT_TRUE(machine.record().dosCalls(DosFunction::resizeBlock)[0].faultInjected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builders, InjectedFailure,
+    testing::Values(
+        FailureCase{"ErrorAlone", sim::fault(DosFunction::resizeBlock).failsWith(8), 8, 8},
+        FailureCase{"ErrorAndExtended",
+                    sim::fault(DosFunction::resizeBlock).failsWith(7).withExtendedError(9), 7, 9},
+        FailureCase{"ExtendedAlone", sim::fault(DosFunction::resizeBlock).withExtendedError(9), 9,
+                    9}),
+    [](const testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
+
+TEST(DosRequests, Dos1AnswersANewerFunctionBeforeAnyFaultIsApplied) {
+    sim::Config config;
+    config.dos = platform::DosVersion{1, 0};
+    sim::Machine machine(config);
+    machine.addFile("\\A.TXT", "a");
+    machine.injectFault(sim::fault(DosFunction::open).raisesCriticalError(0x0002));
+    platform::DosReply opened{};
+    machine.runWith([&] { opened = platform::openFile("A.TXT", 0); });
+    EXPECT_TRUE(opened.failed);
+    EXPECT_EQ(opened.value, 1);  // invalid function
+    EXPECT_EQ(machine.record().count<sim::CriticalError>(), 0u);
+    EXPECT_FALSE(machine.record().dosCalls(DosFunction::open).at(0).faultInjected);
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/hardware.h"
 #include "platform/services.h"
 #include "platform/sim/machine.h"
 
 namespace {
 
-constexpr uint32_t breakFlagAddress = 0x471;
+constexpr uint32_t breakFlagAddress =
+    hardware::BiosData::segment * 16 + hardware::BiosData::breakFlag;
 
 void spinTicks(uint32_t tickCount) {
     uint16_t last = platform::readTickCounter();
@@ -77,13 +79,15 @@ TEST(KeyboardHook, PassedOnKeysReachTheBiosAndAnUnendedInterruptHoldsTheNext) {
     // Swallows the make code of 'b' without ending the interrupt.
     hooks.keyboard = [&] {
         ++hookCalls;
-        return platform::inPort(0x60) == 0x30 ? reradiz::KeyboardOutcome::Consumed
-                                              : reradiz::KeyboardOutcome::PassOn;
+        return platform::inPort(hardware::Port::keyboardData) == 0x30
+                   ? reradiz::KeyboardOutcome::Consumed
+                   : reradiz::KeyboardOutcome::PassOn;
     };
     hooks.savedVector = [](uint8_t vector) { return sim::Machine::platformVector(vector); };
     machine.setHooks(hooks);
     machine.runWith([] {
-        platform::setVector(0x09, platform::hookEntry(0x09));
+        platform::setVector(hardware::Vector::keyboard,
+                            platform::hookEntry(hardware::Vector::keyboard));
         spinTicks(3);
     });
     EXPECT_EQ(hookCalls, 3);  // a make, a break, b make; b break waits for the EOI

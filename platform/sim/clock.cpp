@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/hardware.h"
 #include "platform/sim/interrupts.h"
 #include "platform/sim/pc.h"
 
 namespace sim::detail {
 namespace {
 
-constexpr uint32_t ticksPerDay = 0x1800B0;  // where the BIOS counter wraps at midnight
-constexpr uint16_t tickCounterOffset = 0x6C;
-constexpr uint16_t midnightFlagOffset = 0x70;
-constexpr uint8_t nonMaskableVector = 0x02;
 // A program that makes this many service calls is going nowhere.
 constexpr uint64_t serviceCallLimit = 400'000'000;
 
@@ -24,9 +21,9 @@ uint64_t ticksSinceStart(const Clock& clock) {
 void showTickCounter(Pc& pc) {
     uint64_t total = pc.clock.countAtStart + ticksSinceStart(pc.clock);
     uint32_t count = biosTickCount(pc.clock);
-    pc.memory.setBiosWord(tickCounterOffset, static_cast<uint16_t>(count));
-    pc.memory.setBiosWord(tickCounterOffset + 2, static_cast<uint16_t>(count >> 16));
-    pc.memory.setBiosByte(midnightFlagOffset, total >= ticksPerDay ? 1 : 0);
+    pc.memory.setBiosWord(BiosData::tickCounter, static_cast<uint16_t>(count));
+    pc.memory.setBiosWord(BiosData::tickCounterHigh, static_cast<uint16_t>(count >> 16));
+    pc.memory.setBiosByte(BiosData::midnightFlag, total >= ticksPerDay ? 1 : 0);
 }
 
 namespace {
@@ -35,7 +32,7 @@ void setDivisor(Pc& pc, uint32_t divisor) {
     Clock& clock = pc.clock;
     clock.ticksAtPhase = ticksSinceStart(clock);
     clock.phaseClock = clock.now;
-    clock.divisor = divisor == 0 ? 65536 : divisor;
+    clock.divisor = divisor == 0 ? hardware::ticksPerSecondDivisor : divisor;
 }
 
 uint16_t currentCount(const Clock& clock) {
@@ -50,7 +47,7 @@ bool deliverable(const Pc& pc, const ScheduledEvent& event) {
     if (pc.interrupts.depth > 0) {
         return false;
     }
-    return event.value == nonMaskableVector || pc.interrupts.enabled;
+    return event.value == hardware::Vector::nonMaskable || pc.interrupts.enabled();
 }
 
 }  // namespace
@@ -152,8 +149,7 @@ void deliverDueEvents(Pc& pc) {
 
 void writeTimerPort(Pc& pc, uint16_t port, uint8_t value) {
     Clock& clock = pc.clock;
-    constexpr uint16_t commandPort = 0x43;
-    if (port == commandPort) {
+    if (port == hardware::Port::timerCommand) {
         if ((value >> 6) != 0) {
             return;  // channels 1 and 2 drive no tick
         }

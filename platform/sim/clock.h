@@ -8,9 +8,13 @@
 #include <limits>
 #include <vector>
 
+#include "platform/hardware.h"
+
 namespace sim::detail {
 
 struct Pc;
+
+constexpr uint32_t ticksPerDay = 0x1800B0;  // where the BIOS counter wraps at midnight
 
 enum class EventKind : uint8_t { ScanCode, Interrupt };
 
@@ -26,7 +30,7 @@ struct Clock {
     uint32_t countAtStart = 0;
     // Channel 0 counts `divisor` input clocks per tick, from `phaseClock` on, when
     // `ticksAtPhase` ticks had already passed since the start.
-    uint32_t divisor = 65536;
+    uint32_t divisor = hardware::ticksPerSecondDivisor;
     uint64_t phaseClock = 0;
     uint64_t ticksAtPhase = 0;
     // Programming of channel 0 through ports 43h and 40h.

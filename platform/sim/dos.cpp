@@ -3,32 +3,35 @@
 #include "platform/sim/clock.h"
 #include "platform/sim/files.h"
 #include "platform/sim/interrupts.h"
+#include "platform/sim/keyboard.h"
 #include "platform/sim/pc.h"
 
 namespace sim::detail {
 namespace {
 
-constexpr uint8_t ctrlBreakCodes[] = {0x1D, 0x46, 0xC6, 0x9D};
-
 void pressCtrlBreakDuringCall(Pc& pc) {
     uint64_t at = pc.clock.now;
-    for (uint8_t code : ctrlBreakCodes) {
+    for (uint8_t code : ctrlBreakScanCodes) {
         scheduleEvent(pc.clock, ScheduledEvent{at, EventKind::ScanCode, code, false});
         at += keyCodeSpacingClocks;
     }
-    bool wasEnabled = pc.interrupts.enabled;
-    pc.interrupts.enabled = true;
+    ScopedInterruptFlag enabled(pc.interrupts, true);
     advanceTo(pc, at);
-    pc.interrupts.enabled = wasEnabled;
 }
 
 }  // namespace
+
+bool dosKnows(const Pc& pc, uint8_t function) {
+    constexpr uint8_t firstDos2Function = 0x2F;  // DOS 1 knows only the functions below
+    return pc.config.dos.major >= 2 || function < firstDos2Function;
+}
 
 DosRequest::DosRequest(Pc& pc, uint8_t function, uint8_t subfunction) : pc_(pc) {
     chargeService(pc);
     call.function = function;
     call.subfunction = subfunction;
     unsigned made = ++pc.dos.callsMade[function];
+    call.occurrence = made;
     for (const DosFault& fault : pc.dos.faults) {
         if (fault.function == function && fault.occurrence == made) {
             fault_ = &fault;
@@ -37,7 +40,27 @@ DosRequest::DosRequest(Pc& pc, uint8_t function, uint8_t subfunction) : pc_(pc) 
     }
 }
 
-std::optional<platform::DosReply> DosRequest::injectedFailure() {
+platform::DosReply DosRequest::serve(const std::function<DosOutcome()>& work) {
+    if (!dosKnows(pc_, call.function)) {
+        return finish(platform::DosReply{true, DosError::invalidFunction});
+    }
+    if (auto injected = applyFault()) {
+        return finish(*injected);
+    }
+    return finish(work());
+}
+
+void DosRequest::serveWithoutFailure(uint16_t result) {
+    applyFault();
+    call.result = result;
+    note(pc_, call);
+}
+
+void DosRequest::recordUnanswered() {
+    note(pc_, call);
+}
+
+std::optional<platform::DosReply> DosRequest::applyFault() {
     if (fault_ == nullptr) {
         return std::nullopt;
     }
@@ -50,7 +73,7 @@ std::optional<platform::DosReply> DosRequest::injectedFailure() {
     if (fault.criticalErrorWord) {
         raiseCriticalError(pc_, *fault.criticalErrorWord);
     }
-    if (!fault.error && !fault.extendedError) {
+    if (!fault.fails()) {
         return std::nullopt;
     }
     uint16_t error = fault.error ? *fault.error : *fault.extendedError;
@@ -59,30 +82,15 @@ std::optional<platform::DosReply> DosRequest::injectedFailure() {
     return platform::DosReply{true, error};
 }
 
-platform::DosReply DosRequest::finish(platform::DosReply reply,
-                                      std::optional<uint16_t> extendedError) {
+platform::DosReply DosRequest::finish(DosOutcome outcome) {
+    const platform::DosReply& reply = outcome.reply;
     if (reply.failed && !injectedError_) {
-        pc_.dos.extendedError = extendedError ? *extendedError : reply.value;
+        pc_.dos.extendedError = outcome.extendedError ? *outcome.extendedError : reply.value;
     }
     call.failed = reply.failed;
     call.result = reply.value;
     note(pc_, call);
     return reply;
-}
-
-void DosRequest::finishPlain(uint16_t result) {
-    injectedFailure();
-    call.result = result;
-    note(pc_, call);
-}
-
-platform::DosReply DosRequest::unknownToThisDos() {
-    return finish(platform::DosReply{true, DosError::invalidFunction});
-}
-
-bool dosKnows(const Pc& pc, uint8_t function) {
-    constexpr uint8_t firstDos2Function = 0x2F;
-    return pc.config.dos.major >= 2 || function < firstDos2Function;
 }
 
 }  // namespace sim::detail

@@ -1,14 +1,26 @@
-// DOS's bookkeeping: the program's memory block, the extended error of the last
-// failure, and the requests made so far, with the faults injected into them.
+// DOS's bookkeeping and the one way every DOS request is served.
+//
+// To add a DOS service: write the platform function in dos_files.cpp or
+// dos_system.cpp as
+//     DosRequest request(m, DosFunction::name);      // costs its clocks, counts the call
+//     request.call.argument = ...;                    // what the record shows of it
+//     return request.serve([&] { return work(...); });
+// `serve` answers for DOS 1 when the function is new in DOS 2, applies the fault
+// injected into this call (critical error, Ctrl+Break, failure) and records the
+// request with its reply; the work runs only when neither answered for it. A
+// request that cannot fail ends with `serveWithoutFailure(result)` instead.
+// To add a fault kind: a field and its builder in faults.h, its effect in
+// DosRequest::applyFault (dos.cpp).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "platform/services.h"
-#include "platform/sim/machine.h"
+#include "platform/sim/faults.h"
 #include "platform/sim/record.h"
 
 namespace sim::detail {
@@ -22,25 +34,38 @@ struct DosState {
     std::vector<DosFault> faults;
 };
 
-// One DOS request from start to reply: costs its clocks, counts the call, applies
-// any fault injected into it and records it.
+// What a service's work gives back: the reply, and what 59h reports after a
+// failure when that is not the failure's value itself.
+struct DosOutcome {
+    platform::DosReply reply;
+    std::optional<uint16_t> extendedError;
+
+    DosOutcome(platform::DosReply r, std::optional<uint16_t> extended = std::nullopt)
+        : reply(r), extendedError(extended) {}
+};
+
+// One DOS request from start to reply.
 class DosRequest {
   public:
     DosRequest(Pc& pc, uint8_t function, uint8_t subfunction = 0);
-    // The critical error and the failure injected into this call, if any: on a
-    // failure the caller replies with it instead of doing the work.
-    std::optional<platform::DosReply> injectedFailure();
-    // `extendedError` is what 59h reports after a failure that was not injected,
-    // when it is not the failure's value itself.
-    platform::DosReply finish(platform::DosReply reply,
-                              std::optional<uint16_t> extendedError = std::nullopt);
-    // For requests that cannot fail: applies a critical error, then records.
-    void finishPlain(uint16_t result);
-    // DOS 1 knows only the functions below 2Fh.
-    platform::DosReply unknownToThisDos();
+    DosRequest(const DosRequest&) = delete;
+    DosRequest& operator=(const DosRequest&) = delete;
+
+    // For requests that can fail.
+    platform::DosReply serve(const std::function<DosOutcome()>& work);
+    // For requests that always come back: an injected critical error or Ctrl+Break
+    // still happens during them; the result is what the record shows.
+    void serveWithoutFailure(uint16_t result);
+    // Records the request as it stands, without a reply: the run ends inside it.
+    void recordUnanswered();
+
     DosCall call;
 
   private:
+    // The injected fault's effects; its failure, if it has one.
+    std::optional<platform::DosReply> applyFault();
+    platform::DosReply finish(DosOutcome outcome);
+
     Pc& pc_;
     const DosFault* fault_ = nullptr;
     bool injectedError_ = false;

@@ -25,11 +25,11 @@ DosReply failure(uint16_t error) {
     return DosReply{true, error};
 }
 
-OpenFile* handleEntry(Pc& m, uint16_t handle) {
-    if (handle >= handleCount || !m.files.handles[handle].inUse) {
+OpenFile* handleEntry(FileSystem& files, uint16_t handle) {
+    if (handle >= handleCount || !files.handles[handle].inUse) {
         return nullptr;
     }
-    return &m.files.handles[handle];
+    return &files.handles[handle];
 }
 
 DosReply open(Pc& m, const std::string& name, uint8_t accessCode) {
@@ -37,7 +37,7 @@ DosReply open(Pc& m, const std::string& name, uint8_t accessCode) {
     if (mode > highestAccessMode) {
         return failure(DosError::invalidAccessCode);
     }
-    Lookup found = lookUp(m, name);
+    Lookup found = lookUp(m.files, name);
     switch (found.found) {
         case Found::NoPath:
             return failure(DosError::pathNotFound);
@@ -70,25 +70,19 @@ DosReply openFile(const char* name, uint8_t accessCode) {
     DosRequest request(m, Function::open, accessCode);
     request.call.text = std::string(name, strnlen(name, longestName));
     request.call.argument = accessCode;
-    if (!dosKnows(m, Function::open))
-        return request.unknownToThisDos();
-    if (auto injected = request.injectedFailure())
-        return request.finish(*injected);
-    return request.finish(open(m, request.call.text, accessCode));
+    return request.serve([&] { return open(m, request.call.text, accessCode); });
 }
 
 DosReply getDeviceInformation(uint16_t handle) {
     Pc& m = pc();
     DosRequest request(m, Function::deviceControl, 0x00);
     request.call.handle = handle;
-    if (!dosKnows(m, Function::deviceControl))
-        return request.unknownToThisDos();
-    if (auto injected = request.injectedFailure())
-        return request.finish(*injected);
-    OpenFile* entry = handleEntry(m, handle);
-    if (entry == nullptr)
-        return request.finish(failure(DosError::invalidHandle));
-    return request.finish(DosReply{false, entry->deviceInformation});
+    return request.serve([&] {
+        OpenFile* entry = handleEntry(m.files, handle);
+        if (entry == nullptr)
+            return failure(DosError::invalidHandle);
+        return DosReply{false, entry->deviceInformation};
+    });
 }
 
 DosReply moveFilePointer(uint16_t handle, uint32_t offsetFromStart) {
@@ -96,15 +90,13 @@ DosReply moveFilePointer(uint16_t handle, uint32_t offsetFromStart) {
     DosRequest request(m, Function::movePointer, 0x00);
     request.call.handle = handle;
     request.call.argument = offsetFromStart;
-    if (!dosKnows(m, Function::movePointer))
-        return request.unknownToThisDos();
-    if (auto injected = request.injectedFailure())
-        return request.finish(*injected);
-    OpenFile* entry = handleEntry(m, handle);
-    if (entry == nullptr)
-        return request.finish(failure(DosError::invalidHandle));
-    entry->position = offsetFromStart;
-    return request.finish(DosReply{false, static_cast<uint16_t>(offsetFromStart)});
+    return request.serve([&] {
+        OpenFile* entry = handleEntry(m.files, handle);
+        if (entry == nullptr)
+            return failure(DosError::invalidHandle);
+        entry->position = offsetFromStart;
+        return DosReply{false, static_cast<uint16_t>(offsetFromStart)};
+    });
 }
 
 DosReply readFile(uint16_t handle, uint8_t* buffer, uint16_t byteCount) {
@@ -112,34 +104,30 @@ DosReply readFile(uint16_t handle, uint8_t* buffer, uint16_t byteCount) {
     DosRequest request(m, Function::read);
     request.call.handle = handle;
     request.call.argument = byteCount;
-    if (!dosKnows(m, Function::read))
-        return request.unknownToThisDos();
-    if (auto injected = request.injectedFailure())
-        return request.finish(*injected);
-    OpenFile* entry = handleEntry(m, handle);
-    if (entry == nullptr)
-        return request.finish(failure(DosError::invalidHandle));
-    uint32_t size = static_cast<uint32_t>(entry->bytes.size());
-    uint32_t available = entry->position < size ? size - entry->position : 0;
-    uint16_t count = static_cast<uint16_t>(std::min<uint32_t>(available, byteCount));
-    std::memcpy(buffer, entry->bytes.data() + entry->position, count);
-    entry->position += count;
-    return request.finish(DosReply{false, count});
+    return request.serve([&] {
+        OpenFile* entry = handleEntry(m.files, handle);
+        if (entry == nullptr)
+            return failure(DosError::invalidHandle);
+        uint32_t size = static_cast<uint32_t>(entry->bytes.size());
+        uint32_t available = entry->position < size ? size - entry->position : 0;
+        uint16_t count = static_cast<uint16_t>(std::min<uint32_t>(available, byteCount));
+        std::memcpy(buffer, entry->bytes.data() + entry->position, count);
+        entry->position += count;
+        return DosReply{false, count};
+    });
 }
 
 DosReply closeFile(uint16_t handle) {
     Pc& m = pc();
     DosRequest request(m, Function::close);
     request.call.handle = handle;
-    if (!dosKnows(m, Function::close))
-        return request.unknownToThisDos();
-    if (auto injected = request.injectedFailure())
-        return request.finish(*injected);
-    OpenFile* entry = handleEntry(m, handle);
-    if (entry == nullptr)
-        return request.finish(failure(DosError::invalidHandle));
-    *entry = OpenFile{};
-    return request.finish(DosReply{false, 0});
+    return request.serve([&] {
+        OpenFile* entry = handleEntry(m.files, handle);
+        if (entry == nullptr)
+            return failure(DosError::invalidHandle);
+        *entry = OpenFile{};
+        return DosReply{false, 0};
+    });
 }
 
 }  // namespace platform

@@ -35,7 +35,7 @@ DosVersion getDosVersion() {
     DosRequest request(m, Function::getVersion);
     // DOS 1 does not know the request and leaves AL = 0.
     DosVersion version = m.config.dos.major >= 2 ? m.config.dos : DosVersion{0, 0};
-    request.finishPlain(static_cast<uint16_t>((version.minor << 8) | version.major));
+    request.serveWithoutFailure(static_cast<uint16_t>((version.minor << 8) | version.major));
     return version;
 }
 
@@ -43,22 +43,20 @@ DosReply resizeMemory(uint16_t paragraphs) {
     Pc& m = pc();
     DosRequest request(m, Function::resizeBlock);
     request.call.argument = paragraphs;
-    if (!dosKnows(m, Function::resizeBlock))
-        return request.unknownToThisDos();
-    if (auto injected = request.injectedFailure())
-        return request.finish(*injected);
-    if (paragraphs > m.config.memoryParagraphs) {
-        // The largest size possible comes back instead of the error code.
-        return request.finish(DosReply{true, m.config.memoryParagraphs}, DosError::notEnoughMemory);
-    }
-    m.dos.blockParagraphs = paragraphs;
-    return request.finish(DosReply{false, 0});
+    return request.serve([&]() -> DosOutcome {
+        if (paragraphs > m.config.memoryParagraphs) {
+            // The largest size possible comes back instead of the error code.
+            return {DosReply{true, m.config.memoryParagraphs}, DosError::notEnoughMemory};
+        }
+        m.dos.blockParagraphs = paragraphs;
+        return DosReply{false, 0};
+    });
 }
 
 uint8_t getCurrentDrive() {
     Pc& m = pc();
     DosRequest request(m, Function::currentDrive);
-    request.finishPlain(driveC);
+    request.serveWithoutFailure(driveC);
     return driveC;
 }
 
@@ -66,26 +64,24 @@ DosReply getCurrentDirectory(uint8_t driveNumber, char* buffer64) {
     Pc& m = pc();
     DosRequest request(m, Function::currentDirectory);
     request.call.argument = driveNumber;
-    if (!dosKnows(m, Function::currentDirectory))
-        return request.unknownToThisDos();
-    if (auto injected = request.injectedFailure())
-        return request.finish(*injected);
-    if (driveNumber != defaultDrive && driveNumber != driveC + 1) {
-        return request.finish(DosReply{true, DosError::invalidDrive});
-    }
-    bool otherDrive = false;
-    std::string path = canonicalPath(m, ".", &otherDrive).substr(1);
-    size_t length = std::min(path.size(), directoryBufferBytes - 1);
-    std::memcpy(buffer64, path.data(), length);
-    buffer64[length] = 0;
-    request.call.text = path.substr(0, length);
-    return request.finish(DosReply{false, 0});
+    return request.serve([&] {
+        if (driveNumber != defaultDrive && driveNumber != driveC + 1) {
+            return DosReply{true, DosError::invalidDrive};
+        }
+        bool otherDrive = false;
+        std::string path = canonicalPath(m.files, ".", &otherDrive).substr(1);
+        size_t length = std::min(path.size(), directoryBufferBytes - 1);
+        std::memcpy(buffer64, path.data(), length);
+        buffer64[length] = 0;
+        request.call.text = path.substr(0, length);
+        return DosReply{false, 0};
+    });
 }
 
 DosDate getDate() {
     Pc& m = pc();
     DosRequest request(m, Function::getDate);
-    request.finishPlain(m.config.date.year);
+    request.serveWithoutFailure(m.config.date.year);
     return m.config.date;
 }
 
@@ -94,10 +90,10 @@ uint16_t getExtendedError() {
     DosRequest request(m, Function::extendedError);
     if (m.config.dos.major < firstDos3Major) {
         request.call.failed = true;  // DOS 2 does not know the request
-        request.finishPlain(0);
+        request.serveWithoutFailure(0);
         return 0;
     }
-    request.finishPlain(m.dos.extendedError);
+    request.serveWithoutFailure(m.dos.extendedError);
     return m.dos.extendedError;
 }
 
@@ -109,7 +105,7 @@ void writeDosString(const char* dollarTerminated) {
         ++length;
     }
     request.call.text.assign(dollarTerminated, length);  // the '$' ends it and is not shown
-    request.finishPlain(0);
+    request.serveWithoutFailure(0);
     for (char byte : request.call.text) {
         teletypeOut(m, static_cast<uint8_t>(byte));
     }
@@ -118,7 +114,7 @@ void writeDosString(const char* dollarTerminated) {
 void terminateProgram() {
     Pc& m = pc();
     DosRequest request(m, Function::terminate);
-    request.finishPlain(0);
+    request.serveWithoutFailure(0);
     endRun(sim::Ending::Terminated, 0);
 }
 
@@ -129,7 +125,7 @@ void exitProgram(uint8_t returnCode) {
     if (!dosKnows(m, Function::exit)) {
         request.call.failed = true;  // DOS 1 would come back; this machine ends the run anyway
     }
-    request.finishPlain(0);
+    request.serveWithoutFailure(0);
     endRun(sim::Ending::Exited, returnCode);
 }
 

@@ -2,6 +2,7 @@
 // the stand-in interpreter it starts.
 #include <algorithm>
 
+#include "platform/dos_functions.h"
 #include "platform/services.h"
 #include "platform/sim/dos.h"
 #include "platform/sim/files.h"
@@ -28,7 +29,6 @@ using namespace sim::detail;
 
 namespace {
 
-constexpr uint8_t loadAndExecuteFunction = 0x4B;
 constexpr size_t longestPath = 128;
 constexpr size_t tailBytes = 128;  // what fits at PSP:80h
 
@@ -60,12 +60,9 @@ DosReply refusal(uint16_t error) {
     return DosReply{true, error};
 }
 
-DosReply load(Pc& m, DosRequest& request, size_t index) {
-    if (auto injected = request.injectedFailure()) {
-        return *injected;
-    }
+DosReply load(Pc& m, size_t index) {
     const sim::ExecCall& call = m.execCalls[index];
-    switch (lookUp(m, call.path).found) {
+    switch (lookUp(m.files, call.path).found) {
         case Found::NoPath:
             return refusal(DosError::pathNotFound);
         case Found::NoFile:
@@ -87,12 +84,12 @@ DosReply load(Pc& m, DosRequest& request, size_t index) {
         return refusal(DosError::badEnvironment);
     }
     m.shell.loadFailure.reset();
-    // The started program runs with interrupts on, whatever the caller had.
-    bool wasEnabled = m.interrupts.enabled;
-    m.interrupts.enabled = true;
     m.execCalls[index].interpreterRan = true;
-    runInterpreter(m, call.commandText());
-    m.interrupts.enabled = wasEnabled;
+    {
+        // The started program runs with interrupts on, whatever the caller had.
+        ScopedInterruptFlag enabled(m.interrupts, true);
+        runInterpreter(m, call.commandText());
+    }
     if (m.shell.loadFailure) {
         return refusal(*m.shell.loadFailure);
     }
@@ -103,30 +100,26 @@ DosReply load(Pc& m, DosRequest& request, size_t index) {
 
 DosReply loadAndExecute(FarPointer path, const ExecParameterBlock* block) {
     Pc& m = pc();
-    DosRequest request(m, loadAndExecuteFunction, 0x00);
+    DosRequest request(m, DosFunction::loadAndExecute, 0x00);
     sim::ExecCall call;
     call.path = readFarString(m, path);
     call.block = *block;
     call.tail = readCommandTail(m, block->commandTail);
     call.vectors = vectorTable(m);
-    call.cursorWord = cursorWordOf(m, m.config.activePage);
-    call.cursorShape = m.memory.biosWord(VideoData::cursorShape);
+    call.cursorWord = cursorWordOf(m.memory, m.config.activePage);
+    call.cursorShape = m.memory.biosWord(BiosData::cursorShape);
     call.blockParagraphs = m.dos.blockParagraphs;
     call.clock = m.clock.now;
     request.call.text = call.path;
     m.execCalls.push_back(call);
     size_t index = m.execCalls.size() - 1;
     if (m.config.stopAtExec && m.execCalls.size() == *m.config.stopAtExec) {
-        note(m, request.call);
+        request.recordUnanswered();
         throw RunEnd{sim::Ending::StoppedAtExec, 0};
     }
-    if (!dosKnows(m, loadAndExecuteFunction)) {
-        m.execCalls[index].reply = refusal(DosError::invalidFunction);
-        return request.unknownToThisDos();
-    }
-    DosReply reply = load(m, request, index);
+    DosReply reply = request.serve([&] { return load(m, index); });
     m.execCalls[index].reply = reply;
-    return request.finish(reply);
+    return reply;
 }
 
 }  // namespace platform

@@ -7,8 +7,6 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/sim/pc.h"
-
 namespace sim::detail {
 namespace {
 
@@ -115,17 +113,19 @@ std::string readHostFile(const fs::path& path) {
 
 }  // namespace
 
-void initFiles(Pc& pc) {
-    pc.files.hostFolder = pc.config.driveFolder;
+void initFiles(FileSystem& files, const std::string& hostFolder,
+               const std::string& currentDirectory) {
+    files.hostFolder = hostFolder;
+    files.currentDirectory = currentDirectory;
     for (uint16_t handle = 0; handle < firstFileHandle; ++handle) {
-        OpenFile& standard = pc.files.handles[handle];
+        OpenFile& standard = files.handles[handle];
         standard.inUse = true;
         standard.deviceInformation =
             handle < 3 ? DeviceInformation::console : DeviceInformation::otherDevice;
     }
 }
 
-std::string canonicalPath(const Pc& pc, const std::string& dosName, bool* otherDrive) {
+std::string canonicalPath(const FileSystem& files, const std::string& dosName, bool* otherDrive) {
     std::string rest = dosName;
     *otherDrive = false;
     if (rest.size() >= 2 && rest[1] == ':') {
@@ -134,7 +134,7 @@ std::string canonicalPath(const Pc& pc, const std::string& dosName, bool* otherD
     }
     std::vector<std::string> parts;
     if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) {
-        parts = split(upper(pc.config.currentDirectory));
+        parts = split(upper(files.currentDirectory));
     }
     for (const std::string& part : split(upper(rest))) {
         if (part == ".") {
@@ -152,13 +152,12 @@ std::string canonicalPath(const Pc& pc, const std::string& dosName, bool* otherD
     return join(parts, parts.size());
 }
 
-Lookup lookUp(const Pc& pc, const std::string& dosName) {
+Lookup lookUp(const FileSystem& files, const std::string& dosName) {
     bool otherDrive = false;
-    std::string canonical = canonicalPath(pc, dosName, &otherDrive);
+    std::string canonical = canonicalPath(files, dosName, &otherDrive);
     if (otherDrive || canonical.empty()) {
         return Lookup{Found::NoPath, {}, 0};
     }
-    const FileSystem& files = pc.files;
     std::vector<std::string> parts = split(canonical);
     if (parts.empty()) {
         return Lookup{Found::Directory, {}, 0};

@@ -10,8 +10,6 @@
 
 namespace sim::detail {
 
-struct Pc;
-
 namespace DosError {
 constexpr uint16_t invalidFunction = 1;
 constexpr uint16_t fileNotFound = 2;
@@ -46,17 +44,19 @@ struct OpenFile {
 
 struct FileSystem {
     std::string hostFolder;
+    std::string currentDirectory;              // on C:, e.g. "\WORK"
     std::map<std::string, std::string> files;  // by canonical path: "\WORK\X.TXT"
     std::set<std::string> directories;
     std::array<OpenFile, handleCount> handles{};
 };
 
-void initFiles(Pc& pc);
+void initFiles(FileSystem& files, const std::string& hostFolder,
+               const std::string& currentDirectory);
 // "\WORK\X.TXT" for a DOS name given relative to the current directory or
 // absolute, with or without "C:"; empty when it leaves the drive's root. Sets
 // `otherDrive` when the name is on a drive other than C:.
-std::string canonicalPath(const Pc& pc, const std::string& dosName, bool* otherDrive);
-Lookup lookUp(const Pc& pc, const std::string& dosName);
+std::string canonicalPath(const FileSystem& files, const std::string& dosName, bool* otherDrive);
+Lookup lookUp(const FileSystem& files, const std::string& dosName);
 void addOverlayFile(FileSystem& files, const std::string& canonical, const std::string& bytes);
 void addOverlayDirectory(FileSystem& files, const std::string& canonical);
 

@@ -37,12 +37,12 @@ std::string withoutLeadingBlanks(const std::string& text) {
 
 // DOS looks for a waiting Ctrl+C or Ctrl+Break keystroke before console output.
 void checkBreak(Pc& pc) {
-    if (!keystrokeAvailable(pc)) {
+    if (!keystrokeAvailable(pc.memory)) {
         return;
     }
-    uint16_t key = peekKeystroke(pc);
+    uint16_t key = peekKeystroke(pc.memory);
     if (key == 0x0000 || (key & 0xFF) == ctrlC) {
-        takeKeystroke(pc);
+        takeKeystroke(pc.memory);
         throw CommandBroken{};
     }
 }
@@ -61,7 +61,7 @@ void type(Pc& pc, const std::string& arguments) {
         output(pc, "Required parameter missing\r\n");
         return;
     }
-    Lookup found = lookUp(pc, path);
+    Lookup found = lookUp(pc.files, path);
     if (found.found == Found::Device) {
         return;
     }

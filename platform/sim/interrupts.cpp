@@ -1,20 +1,21 @@
 #include "platform/sim/interrupts.h"
 
+#include "platform/hardware.h"
 #include "platform/sim/keyboard.h"
 #include "platform/sim/pc.h"
 
 namespace sim::detail {
 namespace {
 
-constexpr uint8_t firstDosVector = 0x20;
+namespace Vector = hardware::Vector;
+
+constexpr uint8_t firstDosVector = Vector::programTerminate;
 constexpr uint8_t lastDosVector = 0x3F;
 constexpr uint16_t biosHandlersOffset = 0x1000;
 constexpr uint16_t handlerSpacing = 0x10;
 constexpr uint16_t hookEntryBytes = 4;
 constexpr int chainLimit = 8;  // a chain longer than this loops back on itself
 
-constexpr uint8_t keyboardVector = 0x09;
-constexpr uint8_t criticalErrorVector = 0x24;
 constexpr uint8_t keyboardRequestBit = 0x02;  // IRQ 1 in the controller's mask
 constexpr uint8_t failRequest = 3;
 
@@ -23,7 +24,8 @@ bool ownedByDos(uint8_t vector) {
 }
 
 bool numericVector(uint8_t vector) {
-    return vector == 0x00 || vector == 0x02 || vector == 0x04;
+    return vector == Vector::divideError || vector == Vector::nonMaskable ||
+           vector == Vector::overflow;
 }
 
 struct Owner {
@@ -61,12 +63,12 @@ uint8_t runHandler(Pc& pc, uint8_t vector, platform::FarPointer handler, uint16_
         return failRequest;
     }
     if (owner.kind == HandlerKind::ProgramHook) {
-        if (owner.vector == keyboardVector) {
+        if (owner.vector == Vector::keyboard) {
             if (pc.hooks.keyboard() == reradiz::KeyboardOutcome::PassOn) {
-                return runHandler(pc, vector, pc.hooks.savedVector(keyboardVector), errorWord,
+                return runHandler(pc, vector, pc.hooks.savedVector(Vector::keyboard), errorWord,
                                   chain + 1);
             }
-        } else if (owner.vector == criticalErrorVector) {
+        } else if (owner.vector == Vector::criticalError) {
             return pc.hooks.criticalError(errorWord);
         } else if (numericVector(owner.vector)) {
             pc.hooks.numericException();
@@ -74,9 +76,9 @@ uint8_t runHandler(Pc& pc, uint8_t vector, platform::FarPointer handler, uint16_
         return 0;
     }
     if (owner.kind == HandlerKind::Platform) {
-        if (owner.vector == keyboardVector) {
+        if (owner.vector == Vector::keyboard) {
             biosKeyboardInterrupt(pc);
-        } else if (owner.vector == criticalErrorVector) {
+        } else if (owner.vector == Vector::criticalError) {
             // DOS's own handler would ask the user; with nobody to answer, fail.
             return failRequest;
         }
@@ -85,12 +87,10 @@ uint8_t runHandler(Pc& pc, uint8_t vector, platform::FarPointer handler, uint16_
 }
 
 uint8_t enterHandler(Pc& pc, uint8_t vector, uint16_t errorWord) {
-    bool wasEnabled = pc.interrupts.enabled;
-    pc.interrupts.enabled = false;
+    ScopedInterruptFlag disabled(pc.interrupts, false);
     ++pc.interrupts.depth;
     uint8_t action = runHandler(pc, vector, pc.memory.vector(vector), errorWord, 0);
     --pc.interrupts.depth;
-    pc.interrupts.enabled = wasEnabled;
     return action;
 }
 
@@ -132,18 +132,18 @@ void raiseInterrupt(Pc& pc, uint8_t vector) {
 void keyboardInterrupt(Pc& pc, uint8_t scanCode) {
     pc.keyboard.dataPort = scanCode;
     pc.interrupts.keyboardInService = true;
-    enterHandler(pc, keyboardVector, 0);
+    enterHandler(pc, Vector::keyboard, 0);
 }
 
 bool keyboardCanInterrupt(const Pc& pc) {
-    return pc.interrupts.enabled && !pc.interrupts.keyboardInService &&
+    return pc.interrupts.enabled() && !pc.interrupts.keyboardInService &&
            (pc.interrupts.controllerMask & keyboardRequestBit) == 0;
 }
 
 uint8_t raiseCriticalError(Pc& pc, uint16_t errorWord) {
     bool answeredByProgram =
-        ownerOf(pc.memory.vector(criticalErrorVector)).kind == HandlerKind::ProgramHook;
-    uint8_t action = enterHandler(pc, criticalErrorVector, errorWord);
+        ownerOf(pc.memory.vector(Vector::criticalError)).kind == HandlerKind::ProgramHook;
+    uint8_t action = enterHandler(pc, Vector::criticalError, errorWord);
     note(pc, CriticalError{errorWord, action, answeredByProgram});
     return action;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 
 #include "platform/services.h"
 
@@ -11,11 +12,44 @@ namespace sim::detail {
 
 struct Pc;
 
-struct InterruptState {
-    bool enabled = true;
+// The processor's interrupt flag is written in one place: the program's CLI and STI
+// (setByProgram), or for a stretch in which the machine itself sets it
+// (ScopedInterruptFlag).
+class InterruptState {
+  public:
+    bool enabled() const { return enabled_; }
+    void setByProgram(bool enabled) { enabled_ = enabled; }
+
     bool keyboardInService = false;  // delivered, and no end-of-interrupt seen yet
     uint8_t controllerMask = 0;      // port 21h
     int depth = 0;                   // handlers running inside each other
+
+  private:
+    friend class ScopedInterruptFlag;
+    bool enabled_ = true;
+};
+
+// Sets the flag for the guard's lifetime and puts back what was there: a handler
+// runs with interrupts off, a started program and a DOS call that waits for a key
+// with them on. When the run ends inside, the flag stays as it was at that moment.
+class ScopedInterruptFlag {
+  public:
+    ScopedInterruptFlag(InterruptState& state, bool enabled)
+        : state_(state), before_(state.enabled_), exceptions_(std::uncaught_exceptions()) {
+        state_.enabled_ = enabled;
+    }
+    ~ScopedInterruptFlag() {
+        if (std::uncaught_exceptions() == exceptions_) {
+            state_.enabled_ = before_;
+        }
+    }
+    ScopedInterruptFlag(const ScopedInterruptFlag&) = delete;
+    ScopedInterruptFlag& operator=(const ScopedInterruptFlag&) = delete;
+
+  private:
+    InterruptState& state_;
+    bool before_;
+    int exceptions_;
 };
 
 platform::FarPointer platformHandler(uint8_t vector);

@@ -9,22 +9,20 @@ namespace platform {
 using namespace sim::detail;
 
 bool keystrokeWaiting() {
-    Pc& m = pc();
-    chargeService(m);
-    return keystrokeAvailable(m);
+    Pc& m = serviceCall();
+    return keystrokeAvailable(m.memory);
 }
 
 uint16_t readKeystroke() {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     // The BIOS waits for a key: let virtual time run to each coming event in turn.
-    while (!keystrokeAvailable(m)) {
+    while (!keystrokeAvailable(m.memory)) {
         if (m.clock.reached >= m.clock.events.size()) {
             throw RunEnd{sim::Ending::Stalled, 0};
         }
         advanceTo(m, m.clock.events[m.clock.reached].clock);
     }
-    return takeKeystroke(m);
+    return takeKeystroke(m.memory);
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/hardware.h"
+#include "platform/sim/clock.h"
 #include "platform/sim/keyboard.h"
 #include "platform/sim/pc.h"
 #include "platform/sim/video.h"
@@ -10,10 +12,8 @@ namespace sim {
 namespace detail {
 namespace {
 
-constexpr uint8_t programTerminateOpcode[] = {0xCD, 0x20};  // INT 20h at PSP:0000
 constexpr uint16_t pspMemoryTopOffset = 0x02;
 constexpr uint8_t carriageReturn = 13;
-constexpr uint32_t ticksPerDay = 0x1800B0;
 constexpr uint8_t firstDosWithProgramName = 3;
 
 Pc* current = nullptr;
@@ -27,7 +27,7 @@ void writeEnvironment(Pc& pc) {
     block += '\0';
     if (pc.config.dos.major >= firstDosWithProgramName) {
         bool otherDrive = false;
-        std::string directory = canonicalPath(pc, ".", &otherDrive);
+        std::string directory = canonicalPath(pc.files, ".", &otherDrive);
         std::string program = "C:" + directory + (directory == "\\" ? "" : "\\") + "RERADIZ.EXE";
         block += '\x01';
         block += '\0';
@@ -46,13 +46,12 @@ void writeEnvironment(Pc& pc) {
 void writeProgramSegmentPrefix(Pc& pc) {
     Memory& m = pc.memory;
     uint32_t psp = linear(Layout::programSegment, 0);
-    m.setByte(psp, programTerminateOpcode[0]);
-    m.setByte(psp + 1, programTerminateOpcode[1]);
+    m.setWord(psp, hardware::Psp::signature);
     m.setWord(psp + pspMemoryTopOffset,
               static_cast<uint16_t>(Layout::programSegment + pc.config.memoryParagraphs));
-    m.setWord(psp + Layout::pspEnvironmentOffset, Layout::environmentSegment);
-    m.setByte(psp + Layout::pspCommandTailOffset, 0);
-    m.setByte(psp + Layout::pspCommandTailOffset + 1, carriageReturn);
+    m.setWord(psp + hardware::Psp::environmentSegment, Layout::environmentSegment);
+    m.setByte(psp + hardware::Psp::commandTail, 0);
+    m.setByte(psp + hardware::Psp::commandTail + 1, carriageReturn);
 }
 
 void checkConfig(const Config& config) {
@@ -75,15 +74,16 @@ Pc::Pc(Config configuration) : config(std::move(configuration)) {
     checkConfig(config);
     installPlatformVectors(*this);
     vectorsAtStart = vectorTable(*this);
-    initVideo(*this);
-    initKeyboard(*this);
-    initFiles(*this);
+    initVideo(memory, config);
+    initKeystrokeBuffer(memory);
+    initFiles(files, config.driveFolder, config.currentDirectory);
     writeEnvironment(*this);
     writeProgramSegmentPrefix(*this);
     dos.blockParagraphs = config.memoryParagraphs;
     clock.countAtStart = config.tickCountAtStart % ticksPerDay;
-    clock.divisor = config.timerDivisorAtStart == 0 || config.timerDivisorAtStart > 65536
-                        ? 65536
+    clock.divisor = config.timerDivisorAtStart == 0 ||
+                            config.timerDivisorAtStart > hardware::ticksPerSecondDivisor
+                        ? hardware::ticksPerSecondDivisor
                         : config.timerDivisorAtStart;
     if (config.stopAtTick) {
         clock.stopClock = *config.stopAtTick * clocksPerTick;
@@ -129,7 +129,7 @@ Machine::~Machine() = default;
 
 void Machine::addFile(const std::string& path, const std::string& bytes) {
     bool otherDrive = false;
-    std::string canonical = detail::canonicalPath(*pc_, path, &otherDrive);
+    std::string canonical = detail::canonicalPath(pc_->files, path, &otherDrive);
     if (otherDrive || canonical.empty() || canonical == "\\") {
         throw std::invalid_argument("simulated PC: no place for a file named " + path);
     }
@@ -138,7 +138,7 @@ void Machine::addFile(const std::string& path, const std::string& bytes) {
 
 void Machine::addDirectory(const std::string& path) {
     bool otherDrive = false;
-    std::string canonical = detail::canonicalPath(*pc_, path, &otherDrive);
+    std::string canonical = detail::canonicalPath(pc_->files, path, &otherDrive);
     if (otherDrive || canonical.empty()) {
         throw std::invalid_argument("simulated PC: no place for a directory named " + path);
     }
@@ -170,7 +170,7 @@ void Machine::putText(uint8_t row, uint8_t column, const std::string& bytes, uin
             break;
         }
         pc_->memory.setWord(
-            detail::cellAddress(*pc_, static_cast<uint8_t>(at / width),
+            detail::cellAddress(pc_->config, static_cast<uint8_t>(at / width),
                                 static_cast<uint8_t>(at % width)),
             static_cast<uint16_t>((attribute << 8) | static_cast<uint8_t>(bytes[i])));
     }
@@ -188,8 +188,9 @@ void Machine::scanCodesAt(uint64_t clock, const std::vector<uint8_t>& scanCodes)
 }
 
 void Machine::ctrlBreakAt(uint64_t clock) {
-    scanCodesAt(clock < keyCodeSpacingClocks ? 0 : clock - keyCodeSpacingClocks, {0x1D});
-    scanCodesAt(clock, {0x46, 0xC6, 0x9D});
+    const auto& codes = detail::ctrlBreakScanCodes;
+    scanCodesAt(clock < keyCodeSpacingClocks ? 0 : clock - keyCodeSpacingClocks, {codes[0]});
+    scanCodesAt(clock, {codes[1], codes[2], codes[3]});
 }
 
 void Machine::typeTextAt(uint64_t clock, const std::string& text) {
@@ -235,7 +236,7 @@ uint8_t Machine::activePage() const {
 }
 
 Cell Machine::cell(uint8_t row, uint8_t column) const {
-    uint32_t at = detail::cellAddress(*pc_, row, column);
+    uint32_t at = detail::cellAddress(pc_->config, row, column);
     return Cell{pc_->memory.byte(at), pc_->memory.byte(at + 1)};
 }
 
@@ -248,15 +249,15 @@ std::string Machine::rowText(uint8_t row) const {
 }
 
 uint16_t Machine::cursorWord() const {
-    return detail::cursorWordOf(*pc_, pc_->config.activePage);
+    return detail::cursorWordOf(pc_->memory, pc_->config.activePage);
 }
 
 uint16_t Machine::cursorShape() const {
-    return pc_->memory.biosWord(detail::VideoData::cursorShape);
+    return pc_->memory.biosWord(detail::BiosData::cursorShape);
 }
 
 bool Machine::cursorVisible() const {
-    return (cursorShape() & detail::cursorHiddenBit) == 0;
+    return (cursorShape() & hardware::cursorOffBit) == 0;
 }
 
 std::array<platform::FarPointer, 256> Machine::vectors() const {
@@ -292,11 +293,11 @@ uint16_t Machine::blockParagraphs() const {
 }
 
 std::vector<uint16_t> Machine::keyboardBuffer() const {
-    return detail::waitingKeystrokes(*pc_);
+    return detail::waitingKeystrokes(pc_->memory);
 }
 
 uint8_t Machine::shiftFlags() const {
-    return pc_->memory.biosByte(detail::KeyboardData::shiftFlags);
+    return pc_->memory.biosByte(detail::BiosData::shiftFlags);
 }
 
 uint16_t Machine::coprocessorControlWord() const {
@@ -304,7 +305,7 @@ uint16_t Machine::coprocessorControlWord() const {
 }
 
 bool Machine::interruptsEnabled() const {
-    return pc_->interrupts.enabled;
+    return pc_->interrupts.enabled();
 }
 
 std::vector<uint16_t> Machine::openHandles() const {

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/hardware.h"
 #include "platform/services.h"
+#include "platform/sim/faults.h"
 #include "platform/sim/record.h"
 #include "reminder/hooks.h"
 
@@ -34,8 +36,9 @@ namespace detail {
 struct Pc;
 }
 
-// Timer input clocks (1193182 Hz) per tick of the BIOS counter at the standard rate.
-constexpr uint64_t clocksPerTick = 65536;
+// Virtual time runs in timer input clocks (hardware::timerInputHz); this many make
+// one tick of the BIOS counter at the standard rate.
+constexpr uint64_t clocksPerTick = hardware::ticksPerSecondDivisor;
 
 // What every service call costs in virtual time: about 34 microseconds.
 constexpr uint64_t serviceCostClocks = 40;
@@ -74,26 +77,12 @@ struct Config {
     uint8_t activePage = 0;
     uint8_t cursorRow = 0;  // 0-based, on the active page
     uint8_t cursorColumn = 0;
-    std::optional<uint16_t> cursorShape;   // default 0607h colour, 0B0Ch monochrome
-    uint32_t tickCountAtStart = 0;         // the BIOS counter when the program starts
-    uint32_t timerDivisorAtStart = 65536;  // how channel 0 was left by whoever ran before
-    std::optional<uint64_t> stopAtTick;    // end the run when virtual time reaches this many ticks
-    std::optional<unsigned> stopAtExec;    // end the run at the Nth load-and-execute call
-    uint64_t tickLimit = 2'000'000;        // a run still going then is stopped (30 hours)
-};
-
-// Makes the Nth call (1-based) of one DOS function go wrong: fail with an error code
-// and/or an extended error code, and/or call the critical-error handler during it,
-// and/or have the user press Ctrl+Break while it runs (the call then takes the time
-// of the whole key press, with interrupts on, as DOS works). Without `error` or
-// `extendedError` the call does its work as usual afterwards.
-struct DosFault {
-    uint8_t function = 0;  // AH
-    unsigned occurrence = 1;
-    std::optional<uint16_t> error;          // AX of the failure
-    std::optional<uint16_t> extendedError;  // what 59h reports afterwards
-    std::optional<uint16_t> criticalErrorWord;
-    bool ctrlBreak = false;
+    std::optional<uint16_t> cursorShape;  // default 0607h colour, 0B0Ch monochrome
+    uint32_t tickCountAtStart = 0;        // the BIOS counter when the program starts
+    uint32_t timerDivisorAtStart = hardware::ticksPerSecondDivisor;  // how channel 0 was left
+    std::optional<uint64_t> stopAtTick;  // end the run when virtual time reaches this many ticks
+    std::optional<unsigned> stopAtExec;  // end the run at the Nth load-and-execute call
+    uint64_t tickLimit = 2'000'000;      // a run still going then is stopped (30 hours)
 };
 
 // The load-and-execute call as the machine saw it when the program made it.

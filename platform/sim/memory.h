@@ -6,21 +6,21 @@
 #include <map>
 #include <vector>
 
+#include "platform/hardware.h"
 #include "platform/services.h"
 
 namespace sim::detail {
 
+namespace BiosData = hardware::BiosData;
+
 // Where things live in the 1 MiB.
 namespace Layout {
 constexpr uint32_t addressSpaceBytes = 0x100000;
-constexpr uint16_t biosDataSegment = 0x0040;
 constexpr uint16_t dosSegment = 0x0070;           // DOS's own interrupt handlers
 constexpr uint16_t environmentSegment = 0x0E00;   // the program's environment copy
 constexpr uint16_t environmentMaxBytes = 0x1FF0;  // up to the program's arena header
 constexpr uint16_t programSegment = 0x1000;       // the PSP; CS = DS = SS
 constexpr uint16_t biosSegment = 0xF000;
-constexpr uint16_t pspEnvironmentOffset = 0x2C;
-constexpr uint16_t pspCommandTailOffset = 0x80;
 constexpr uint16_t hookEntriesOffset = 0x0100;  // 4 bytes of stub per vector
 constexpr uint16_t objectSlotsOffset = 0x0500;  // far addresses of host objects
 constexpr uint16_t objectSlotBytes = 0x0100;
@@ -39,17 +39,13 @@ class Memory {
     uint16_t word(uint32_t address) const;
     void setWord(uint32_t address, uint16_t value);
 
-    uint8_t biosByte(uint16_t offset) const {
-        return byte(linear(Layout::biosDataSegment, offset));
-    }
-    uint16_t biosWord(uint16_t offset) const {
-        return word(linear(Layout::biosDataSegment, offset));
-    }
+    uint8_t biosByte(uint16_t offset) const { return byte(linear(BiosData::segment, offset)); }
+    uint16_t biosWord(uint16_t offset) const { return word(linear(BiosData::segment, offset)); }
     void setBiosByte(uint16_t offset, uint8_t value) {
-        setByte(linear(Layout::biosDataSegment, offset), value);
+        setByte(linear(BiosData::segment, offset), value);
     }
     void setBiosWord(uint16_t offset, uint16_t value) {
-        setWord(linear(Layout::biosDataSegment, offset), value);
+        setWord(linear(BiosData::segment, offset), value);
     }
 
     platform::FarPointer vector(uint8_t number) const;

@@ -42,6 +42,14 @@ struct Pc {
 Pc& pc();
 void setCurrentPc(Pc* pc);
 
+// Every service the program calls starts here: the machine under way, charged the
+// service's clocks (which also ends a spin on the tick counter).
+inline Pc& serviceCall() {
+    Pc& machine = pc();
+    chargeService(machine);
+    return machine;
+}
+
 // Thrown to end a run; only Machine::runWith catches it.
 struct RunEnd {
     Ending ending;

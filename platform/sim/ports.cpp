@@ -1,4 +1,5 @@
 // Ports, the interrupt flag and the vector table as the program reaches them.
+#include "platform/hardware.h"
 #include "platform/services.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/interrupts.h"
@@ -10,23 +11,14 @@ using namespace sim::detail;
 
 namespace {
 
-namespace Port {
-constexpr uint16_t controllerCommand = 0x20;
-constexpr uint16_t controllerMask = 0x21;
-constexpr uint16_t timerChannel0 = 0x40;
-constexpr uint16_t timerCommand = 0x43;
-constexpr uint16_t keyboardData = 0x60;
-constexpr uint16_t systemControl = 0x61;
-}  // namespace Port
+namespace Port = hardware::Port;
 
-constexpr uint8_t nonSpecificEndOfInterrupt = 0x20;
 constexpr uint8_t floatingBus = 0xFF;
 
 }  // namespace
 
 uint8_t inPort(uint16_t port) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     uint8_t value = floatingBus;
     switch (port) {
         case Port::keyboardData:
@@ -38,10 +30,10 @@ uint8_t inPort(uint16_t port) {
         case Port::timerChannel0:
             value = readTimerPort(m);
             break;
-        case Port::controllerMask:
+        case Port::interruptMask:
             value = m.interrupts.controllerMask;
             break;
-        case Port::controllerCommand:
+        case Port::interruptController:
             value = 0;
             break;
         default:
@@ -52,8 +44,7 @@ uint8_t inPort(uint16_t port) {
 }
 
 void outPort(uint16_t port, uint8_t value) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     note(m, sim::PortWrite{port, value, sim::Source::Program});
     switch (port) {
         case Port::timerCommand:
@@ -63,12 +54,12 @@ void outPort(uint16_t port, uint8_t value) {
         case Port::systemControl:
             m.systemControlPort = value;
             break;
-        case Port::controllerMask:
+        case Port::interruptMask:
             m.interrupts.controllerMask = value;
             deliverDueEvents(m);
             break;
-        case Port::controllerCommand:
-            if (value == nonSpecificEndOfInterrupt) {
+        case Port::interruptController:
+            if (value == hardware::endOfInterrupt) {
                 m.interrupts.keyboardInService = false;
                 deliverDueEvents(m);
             }
@@ -79,36 +70,32 @@ void outPort(uint16_t port, uint8_t value) {
 }
 
 void disableInterrupts() {
-    Pc& m = pc();
-    chargeService(m);
-    m.interrupts.enabled = false;
+    Pc& m = serviceCall();
+    m.interrupts.setByProgram(false);
     note(m, sim::InterruptFlag{false});
 }
 
 void enableInterrupts() {
-    Pc& m = pc();
-    chargeService(m);
-    m.interrupts.enabled = true;
+    Pc& m = serviceCall();
+    m.interrupts.setByProgram(true);
     note(m, sim::InterruptFlag{true});
     deliverDueEvents(m);
 }
 
 FarPointer getVector(uint8_t vector) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     return m.memory.vector(vector);
 }
 
 void setVector(uint8_t vector, FarPointer handler) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     FarPointer before = m.memory.vector(vector);
     m.memory.setVector(vector, handler);
     note(m, sim::VectorChange{vector, before, handler});
 }
 
 FarPointer hookEntry(uint8_t vector) {
-    chargeService(pc());
+    serviceCall();
     return hookEntryFor(vector);
 }
 

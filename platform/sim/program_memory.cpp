@@ -8,43 +8,37 @@ namespace platform {
 using namespace sim::detail;
 
 uint16_t environmentSegment() {
-    Pc& m = pc();
-    chargeService(m);
-    return m.memory.word(linear(Layout::programSegment, Layout::pspEnvironmentOffset));
+    Pc& m = serviceCall();
+    return m.memory.word(linear(Layout::programSegment, hardware::Psp::environmentSegment));
 }
 
 FarPointer farAddress(const void* object) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     return m.memory.farAddressOf(object);
 }
 
 uint8_t readFarByte(FarPointer address) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     return m.memory.readFar(address);
 }
 
 uint16_t imageParagraphs() {
-    chargeService(pc());
+    serviceCall();
     return sim::simulatedImageParagraphs;
 }
 
 uint8_t* spareMemory() {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     return m.memory.spare();
 }
 
 uint8_t readBiosByte(uint16_t offset) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     return m.memory.biosByte(offset);
 }
 
 void writeBiosWord(uint16_t offset, uint16_t value) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     m.memory.setBiosWord(offset, value);
     note(m, sim::BiosWordWrite{offset, value});
 }

@@ -28,6 +28,9 @@ struct DosCall {
     bool failed = false;
     uint16_t result = 0;
     bool faultInjected = false;
+    // Which call of this function it was, from 1: the one sim::fault(...).onCall(n)
+    // names, so that a fault can be aimed at any request a run made.
+    unsigned occurrence = 0;
 };
 
 struct PortWrite {

@@ -21,12 +21,12 @@ struct Position {
 };
 
 Position cursorOf(const Pc& pc) {
-    uint16_t word = cursorWordOf(pc, pc.config.activePage);
+    uint16_t word = cursorWordOf(pc.memory, pc.config.activePage);
     return Position{static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)};
 }
 
 void placeCursor(Pc& pc, Position at) {
-    pc.memory.setBiosWord(static_cast<uint16_t>(VideoData::cursorWords + 2 * pc.config.activePage),
+    pc.memory.setBiosWord(static_cast<uint16_t>(BiosData::cursorWords + 2 * pc.config.activePage),
                           static_cast<uint16_t>((at.row << 8) | at.column));
 }
 
@@ -34,15 +34,15 @@ void placeCursor(Pc& pc, Position at) {
 // cell the cursor was on.
 void scrollScreen(Pc& pc, Position at) {
     Geometry g = geometryOf(pc.config.videoMode);
-    uint8_t attribute = pc.memory.byte(cellAddress(pc, at.row, at.column) + 1);
+    uint8_t attribute = pc.memory.byte(cellAddress(pc.config, at.row, at.column) + 1);
     for (uint8_t row = 1; row < screenRows; ++row) {
         for (uint8_t column = 0; column < g.columns; ++column) {
-            uint16_t cell = pc.memory.word(cellAddress(pc, row, column));
-            pc.memory.setWord(cellAddress(pc, static_cast<uint8_t>(row - 1), column), cell);
+            uint16_t cell = pc.memory.word(cellAddress(pc.config, row, column));
+            pc.memory.setWord(cellAddress(pc.config, static_cast<uint8_t>(row - 1), column), cell);
         }
     }
     for (uint8_t column = 0; column < g.columns; ++column) {
-        pc.memory.setWord(cellAddress(pc, screenRows - 1, column),
+        pc.memory.setWord(cellAddress(pc.config, screenRows - 1, column),
                           static_cast<uint16_t>((attribute << 8) | blank));
     }
 }
@@ -58,7 +58,7 @@ void nextRow(Pc& pc, Position& at) {
 void writeCharacter(Pc& pc, Position& at, uint8_t byte) {
     Geometry g = geometryOf(pc.config.videoMode);
     // Teletype output writes the character only: the cell keeps its attribute.
-    pc.memory.setByte(cellAddress(pc, at.row, at.column), byte);
+    pc.memory.setByte(cellAddress(pc.config, at.row, at.column), byte);
     if (++at.column >= g.columns) {
         at.column = 0;
         nextRow(pc, at);

@@ -1,14 +1,13 @@
-// The video BIOS services and the text screen memory.
+// The text screen: modes, pages and cursor words in the BIOS data area.
 #include "platform/sim/video.h"
 
-#include "platform/services.h"
-#include "platform/sim/pc.h"
+#include "platform/hardware.h"
 
 namespace sim::detail {
 namespace {
 
-constexpr uint16_t colourSegment = 0xB800;
-constexpr uint16_t monochromeSegment = 0xB000;
+constexpr uint16_t colourSegment = hardware::ScreenSegment::colour;
+constexpr uint16_t monochromeSegment = hardware::ScreenSegment::monochrome;
 constexpr uint8_t monochromeMode = 7;
 constexpr uint16_t colourShape = 0x0607;
 constexpr uint16_t monochromeShape = 0x0B0C;
@@ -16,13 +15,6 @@ constexpr uint16_t colourControllerPort = 0x3D4;
 constexpr uint16_t monochromeControllerPort = 0x3B4;
 constexpr uint16_t blankCell = 0x0720;
 constexpr uint8_t pageCount = 8;
-
-namespace Service {
-constexpr uint8_t setShape = 0x01;
-constexpr uint8_t setPosition = 0x02;
-constexpr uint8_t readPosition = 0x03;
-constexpr uint8_t getMode = 0x0F;
-}  // namespace Service
 
 }  // namespace
 
@@ -40,103 +32,36 @@ Geometry geometryOf(uint8_t mode) {
     return Geometry{80, colourSegment, 0x1000, pageCount};
 }
 
-void initVideo(Pc& pc) {
-    const Config& config = pc.config;
+void initVideo(Memory& m, const Config& config) {
     Geometry g = geometryOf(config.videoMode);
-    Memory& m = pc.memory;
     for (uint32_t offset = 0; offset < static_cast<uint32_t>(g.pageBytes) * g.pages; offset += 2) {
         m.setWord(linear(g.segment, static_cast<uint16_t>(offset)), blankCell);
     }
-    m.setBiosByte(VideoData::mode, config.videoMode);
-    m.setBiosWord(VideoData::columns, g.columns);
-    m.setBiosWord(VideoData::pageBytes, g.pageBytes);
-    m.setBiosWord(VideoData::pageStart, static_cast<uint16_t>(config.activePage * g.pageBytes));
-    m.setBiosWord(static_cast<uint16_t>(VideoData::cursorWords + 2 * config.activePage),
+    m.setBiosByte(BiosData::videoMode, config.videoMode);
+    m.setBiosWord(BiosData::columns, g.columns);
+    m.setBiosWord(BiosData::pageBytes, g.pageBytes);
+    m.setBiosWord(BiosData::pageStart, static_cast<uint16_t>(config.activePage * g.pageBytes));
+    m.setBiosWord(static_cast<uint16_t>(BiosData::cursorWords + 2 * config.activePage),
                   static_cast<uint16_t>((config.cursorRow << 8) | config.cursorColumn));
     uint16_t shape = config.cursorShape.value_or(
         config.videoMode == monochromeMode ? monochromeShape : colourShape);
-    m.setBiosWord(VideoData::cursorShape, shape);
-    m.setBiosByte(VideoData::activePage, config.activePage);
-    m.setBiosWord(VideoData::controllerPort, config.videoMode == monochromeMode
-                                                 ? monochromeControllerPort
-                                                 : colourControllerPort);
-    m.setBiosByte(VideoData::lastRow, screenRows - 1);
+    m.setBiosWord(BiosData::cursorShape, shape);
+    m.setBiosByte(BiosData::activePage, config.activePage);
+    m.setBiosWord(BiosData::videoControllerPort, config.videoMode == monochromeMode
+                                                     ? monochromeControllerPort
+                                                     : colourControllerPort);
+    m.setBiosByte(BiosData::lastRow, screenRows - 1);
 }
 
-uint32_t cellAddress(const Pc& pc, uint8_t row, uint8_t column) {
-    Geometry g = geometryOf(pc.config.videoMode);
+uint32_t cellAddress(const Config& config, uint8_t row, uint8_t column) {
+    Geometry g = geometryOf(config.videoMode);
     uint32_t offset =
-        static_cast<uint32_t>(pc.config.activePage) * g.pageBytes + (row * g.columns + column) * 2u;
+        static_cast<uint32_t>(config.activePage) * g.pageBytes + (row * g.columns + column) * 2u;
     return linear(g.segment, static_cast<uint16_t>(offset));
 }
 
-uint16_t cursorWordOf(const Pc& pc, uint8_t page) {
-    return pc.memory.biosWord(static_cast<uint16_t>(VideoData::cursorWords + 2 * (page & 7)));
+uint16_t cursorWordOf(const Memory& memory, uint8_t page) {
+    return memory.biosWord(static_cast<uint16_t>(BiosData::cursorWords + 2 * (page & 7)));
 }
 
 }  // namespace sim::detail
-
-namespace platform {
-
-using namespace sim::detail;
-
-VideoState getVideoMode() {
-    Pc& m = pc();
-    chargeService(m);
-    VideoState state{m.memory.biosByte(VideoData::mode), m.memory.biosByte(VideoData::activePage)};
-    note(m, sim::VideoCall{Service::getMode, state.page, state.mode});
-    return state;
-}
-
-CursorState readCursor(uint8_t page) {
-    Pc& m = pc();
-    chargeService(m);
-    uint16_t word = cursorWordOf(m, page);
-    note(m, sim::VideoCall{Service::readPosition, page, word});
-    return CursorState{static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word),
-                       m.memory.biosWord(VideoData::cursorShape)};
-}
-
-void setCursorShape(uint16_t shape) {
-    Pc& m = pc();
-    chargeService(m);
-    m.memory.setBiosWord(VideoData::cursorShape, shape);
-    note(m, sim::VideoCall{Service::setShape, m.memory.biosByte(VideoData::activePage), shape});
-}
-
-void setCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
-    Pc& m = pc();
-    chargeService(m);
-    uint16_t word = static_cast<uint16_t>((row << 8) | column);
-    m.memory.setBiosWord(static_cast<uint16_t>(VideoData::cursorWords + 2 * (page & 7)), word);
-    note(m, sim::VideoCall{Service::setPosition, page, word});
-}
-
-void storeScreenWord(uint16_t segment, uint16_t offset, uint16_t cell) {
-    Pc& m = pc();
-    chargeService(m);
-    m.memory.setWord(linear(segment, offset), cell);
-    note(m, sim::CellStore{segment, offset, cell});
-}
-
-void fillScreenWords(uint16_t segment, uint16_t offset, uint16_t wordCount, uint16_t cell) {
-    Pc& m = pc();
-    chargeService(m);
-    for (uint32_t i = 0; i < wordCount; ++i) {
-        m.memory.setWord(linear(segment, static_cast<uint16_t>(offset + 2 * i)), cell);
-    }
-    note(m, sim::CellFill{segment, offset, wordCount, cell});
-}
-
-void copyScreenWords(uint16_t segment, uint16_t toOffset, uint16_t fromOffset, uint16_t wordCount) {
-    Pc& m = pc();
-    chargeService(m);
-    // Word by word from the lowest address, as a forward string move does it.
-    for (uint32_t i = 0; i < wordCount; ++i) {
-        uint16_t word = m.memory.word(linear(segment, static_cast<uint16_t>(fromOffset + 2 * i)));
-        m.memory.setWord(linear(segment, static_cast<uint16_t>(toOffset + 2 * i)), word);
-    }
-    note(m, sim::CellCopy{segment, toOffset, fromOffset, wordCount});
-}
-
-}  // namespace platform
