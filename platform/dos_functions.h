@@ -27,6 +27,20 @@ constexpr uint8_t returnCode = 0x4D;  // the capture program only
 constexpr uint8_t extendedError = 0x59;
 }  // namespace DosFunction
 
+// Error codes DOS returns in AX with the carry flag set.
+namespace DosError {
+constexpr uint16_t invalidFunction = 1;
+constexpr uint16_t fileNotFound = 2;
+constexpr uint16_t pathNotFound = 3;
+constexpr uint16_t tooManyOpenFiles = 4;
+constexpr uint16_t accessDenied = 5;
+constexpr uint16_t invalidHandle = 6;
+constexpr uint16_t notEnoughMemory = 8;  // a resize then leaves the largest size in BX
+constexpr uint16_t badEnvironment = 10;
+constexpr uint16_t invalidAccessCode = 12;
+constexpr uint16_t invalidDrive = 15;
+}  // namespace DosError
+
 namespace VideoService {
 constexpr uint8_t setCursorShape = 0x01;
 constexpr uint8_t setCursorPosition = 0x02;

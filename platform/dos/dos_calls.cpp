@@ -30,8 +30,7 @@ DosReply resizeMemory(uint16_t paragraphs) {
         return DosReply{false, 0};
     // The caller wants the largest size DOS could give, which comes in BX with
     // error 8. Damaged control blocks (7, 9) grant nothing.
-    constexpr uint16_t notEnoughMemory = 8;
-    return DosReply{true, registers.ax == notEnoughMemory ? registers.bx : uint16_t{0}};
+    return DosReply{true, registers.ax == DosError::notEnoughMemory ? registers.bx : uint16_t{0}};
 }
 
 uint8_t getCurrentDrive() {

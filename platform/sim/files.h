@@ -8,20 +8,9 @@
 #include <set>
 #include <string>
 
-namespace sim::detail {
+#include "platform/dos_functions.h"
 
-namespace DosError {
-constexpr uint16_t invalidFunction = 1;
-constexpr uint16_t fileNotFound = 2;
-constexpr uint16_t pathNotFound = 3;
-constexpr uint16_t tooManyOpenFiles = 4;
-constexpr uint16_t accessDenied = 5;
-constexpr uint16_t invalidHandle = 6;
-constexpr uint16_t notEnoughMemory = 8;
-constexpr uint16_t badEnvironment = 10;
-constexpr uint16_t invalidAccessCode = 12;
-constexpr uint16_t invalidDrive = 15;
-}  // namespace DosError
+namespace sim::detail {
 
 constexpr uint16_t handleCount = 20;     // a program's handle table
 constexpr uint16_t firstFileHandle = 5;  // 0 to 4 are the standard devices

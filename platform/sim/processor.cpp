@@ -14,16 +14,14 @@ constexpr uint16_t stackPointer = sim::simulatedImageParagraphs * 16 - 0x40;
 }  // namespace
 
 StackPushProbe probeStackPush() {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     bool pushesDecremented = m.config.processor == sim::Processor::i8086;
     return StackPushProbe{
         static_cast<uint16_t>(pushesDecremented ? stackPointer - 2 : stackPointer), stackPointer};
 }
 
 uint16_t probeUpperFlags() {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     // Bit 1 of FLAGS always reads as set.
     constexpr uint16_t reservedBit = 0x0002;
     constexpr uint16_t bits12To15 = 0xF000;
@@ -39,21 +37,18 @@ uint16_t probeUpperFlags() {
 }
 
 bool coprocessorPresent() {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     return m.config.coprocessor;
 }
 
 uint16_t readCoprocessorControlWord() {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     // Without a coprocessor nothing answers; the store leaves 0.
     return m.config.coprocessor ? m.coprocessorWord : 0;
 }
 
 void initCoprocessor(uint16_t controlWord) {
-    Pc& m = pc();
-    chargeService(m);
+    Pc& m = serviceCall();
     if (m.config.coprocessor) {
         m.coprocessorWord = controlWord;
     }
