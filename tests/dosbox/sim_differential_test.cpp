@@ -118,6 +118,7 @@ SimOutcome runOnSim(const Scenario& scenario, const Prepare& prepare = {}) {
         prepare(machine);
     outcome.result = machine.run();
     outcome.capture = snapshot(machine);
+    outcome.keysWaiting = machine.keyboardBuffer().size();
     for (const sim::ExecCall& call : machine.execCalls())
         outcome.execClocks.push_back(call.clock);
     return outcome;
