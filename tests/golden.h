@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hardware.h"
 #include "platform/sim/snapshot.h"
 
 namespace golden {
@@ -76,7 +77,7 @@ inline std::string rowGlyphs(const sim::ScreenState& screen, int row) {
     return text;
 }
 
-// The cells in `regions`, the mode, the cursor and whether it shows, as in the file.
+// The cells in `regions` and the mode, as in the file.
 inline void expectCells(const sim::ScreenState& got, const std::string& name,
                         const std::vector<Region>& regions) {
     const std::optional<sim::ScreenState> want = screen(name);
@@ -101,11 +102,23 @@ inline void expectCells(const sim::ScreenState& got, const std::string& name,
         }
     }
     EXPECT_EQ(differences, 0) << "cells that differ from " << path(name);
+}
+
+// The cursor's place and whether it shows, as in the file.
+inline void expectCursor(const sim::ScreenState& got, const std::string& name) {
+    const std::optional<sim::ScreenState> want = screen(name);
+    ASSERT_TRUE(want) << "no readable golden screen " << path(name);
     EXPECT_EQ(std::make_pair(got.cursorRow, got.cursorColumn),
               std::make_pair(want->cursorRow, want->cursorColumn))
         << name << ": cursor (row, column)";
-    EXPECT_EQ(got.cursorShape & 0x2000, want->cursorShape & 0x2000)
+    EXPECT_EQ(got.cursorShape & hardware::cursorOffBit, want->cursorShape & hardware::cursorOffBit)
         << name << ": cursor shown or hidden";
+}
+
+// Every cell, the mode and the cursor.
+inline void expectScreen(const sim::ScreenState& got, const std::string& name) {
+    expectCells(got, name, wholeScreen(static_cast<int>(got.columns)));
+    expectCursor(got, name);
 }
 
 }  // namespace golden

@@ -45,8 +45,7 @@ TEST_P(GoldenScreen, MatchesTheFile) {
     ASSERT_TRUE(want) << "no golden screen " << golden::path(c.name)
                       << " (tools/update-golden writes it)";
     // Cell by cell first, for a message that points at the cell.
-    golden::expectCells(*sim::parseScreenText(text), c.name,
-                        golden::wholeScreen(static_cast<int>(machine.columns())));
+    golden::expectScreen(*sim::parseScreenText(text), c.name);
     EXPECT_EQ(text, *want) << "differs from " << golden::path(c.name);
 }
 

@@ -4,13 +4,11 @@
 #include <map>
 #include <sstream>
 
+#include "platform/hardware.h"
 #include "platform/sim/cp437.h"
 
 namespace sim {
 namespace {
-
-// Bit 13 of the cursor shape turns the cursor off on the adapter.
-constexpr uint16_t cursorHiddenBit = 0x2000;
 
 std::string hex2(unsigned value) {
     char text[3];
@@ -103,7 +101,7 @@ std::string screenText(const ScreenState& screen) {
     out += "cursor " + std::to_string(screen.cursorRow) + " " +
            std::to_string(screen.cursorColumn) + "\n";
     out += "shape " + hex2(screen.cursorShape >> 8) + " " + hex2(screen.cursorShape) +
-           ((screen.cursorShape & cursorHiddenBit) ? " hidden" : " visible") + "\n";
+           ((screen.cursorShape & hardware::cursorOffBit) ? " hidden" : " visible") + "\n";
     out += screen.returnCode ? "exit " + std::to_string(*screen.returnCode) + "\n"
                              : std::string("exit stopped\n");
     for (const ScreenState::Exec& exec : screen.execs) {
