@@ -2,18 +2,32 @@
 // moment the program returned to it.
 #include <gtest/gtest.h>
 
-#include "reminder/closing_art.h"
 #include "reminder/step_location.h"
 #include "runtime/run_state.h"
+#include "tests/dosbox/capture_screen.h"
 #include "tests/dosbox/screen_checks.h"
+#include "tests/golden.h"
 
 namespace dosbox {
 namespace {
 
 using namespace reradiz;
 
-std::string title() {
-    return std::string(titleLine.bytes, titleLine.length);
+// The program's own cells while the after-command runs: the title over row 1 and
+// the final countdown line over row 2. The rest is the reminder text the command
+// interpreter typed.
+const std::vector<golden::Region> titleAndFinalLine = {{1, 1, 70}, {2, 1, 54}};
+
+std::vector<golden::Region> besideTitleAndFinalLine() {
+    std::vector<golden::Region> regions = {{1, 71, 80}, {2, 55, 80}};
+    for (int row = 3; row <= capture::screenRows; ++row)
+        regions.push_back({row, 1, 80});
+    return regions;
+}
+
+// The closing screen covers the whole screen, so every cell is the program's.
+void expectClosingScreen(const Capture& capture) {
+    golden::expectScreen(screenState(capture), "closing_mode3");
 }
 
 // After a start on row 1 of a cleared screen, a report goes on row 2.
@@ -30,14 +44,18 @@ void expectErrorReport(const Outcome& outcome, int number, int location) {
 TEST(DosboxScenario, AnotherDayEndsWithTheClosingScreenAlone) {
     const Outcome outcome = runOrFail(otherDay());
     ASSERT_TRUE(outcome.capture);
-    expectRows(*outcome.capture, closingScreen());
+    expectClosingScreen(*outcome.capture);
     expectCursorAt(*outcome.capture, 19, 1);
     expectCleanEnd(*outcome.capture);
     EXPECT_EQ(outcome.driveFiles.count("MID.BIN"), 0u) << "the after-command ran on another day";
 }
 
 TEST(DosboxScenario, MissingControlFileIsError53AtTheOpeningStep) {
-    expectErrorReport(runOrFail(missingControlFile()), 53, StepLocation::openControlFile);
+    const Outcome outcome = runOrFail(missingControlFile());
+    expectErrorReport(outcome, 53, StepLocation::openControlFile);
+    ASSERT_TRUE(outcome.capture);
+    // The start cleared the screen, so every cell is the program's or as it cleared it.
+    golden::expectScreen(screenState(*outcome.capture), "error_no_control_file");
 }
 
 TEST(DosboxScenario, EmptyControlFileIsError62AtTheFirstNumber) {
@@ -57,14 +75,13 @@ TEST(DosboxScenario, TriggerDateShowsTheReminderCountsDownAndRunsTheAfterCommand
     // row 2, and the cursor on row 3 where the command's own output starts.
     const std::optional<Capture> during = outcome.captureFile("MID.BIN");
     ASSERT_TRUE(during) << "the after-command did not run";
-    ExpectedScreen expected;
-    expected.put(1, 1, reminderLine1, lightGreyOnBlack);
-    expected.put(2, 1, reminderLine2, lightGreyOnBlack);
-    expected.put(3, 1, reminderLine3, lightGreyOnBlack);
-    expected.put(1, 1, title(), whiteOnRed);
-    expected.put(2, 1, "Delaying " + numberText(0) + " Seconds ALL DONE!!!!!!!!! Call PELU Today",
-                 yellowOnMagenta);
-    expectRows(*during, expected);
+    golden::expectCells(screenState(*during), "demo_after_command", titleAndFinalLine);
+    golden::expectCursor(screenState(*during), "demo_after_command");
+    ExpectedScreen typed;
+    typed.put(1, 1, reminderLine1, lightGreyOnBlack);
+    typed.put(2, 1, reminderLine2, lightGreyOnBlack);
+    typed.put(3, 1, reminderLine3, lightGreyOnBlack);
+    expectCells(*during, typed, besideTitleAndFinalLine());
     expectCursorAt(*during, 3, 1);
     EXPECT_EQ(during->header.cursorShape, outcome.capture->header.cursorShapeBefore)
         << "the cursor shows, in the shape found at start, while a command runs";
@@ -85,7 +102,7 @@ TEST(DosboxScenario, TriggerDateShowsTheReminderCountsDownAndRunsTheAfterCommand
         << "control word while the command runs";
     EXPECT_EQ(atStart.coprocessorControlAfter, 0x1372) << "control word the program left";
 
-    expectRows(*outcome.capture, closingScreen());
+    expectClosingScreen(*outcome.capture);
     expectCursorAt(*outcome.capture, 19, 1);
     expectCleanEnd(*outcome.capture);
 }
@@ -101,16 +118,14 @@ TEST(DosboxScenario, CriticalErrorDuringTheAfterCommandIsIgnoredThenReportedAsEr
     // The command ran to its end; then the recorded error is raised at the step that
     // ran it, on a fresh row below the console's cursor (row 3, where the command
     // began).
+    golden::expectCells(screenState(*outcome.capture), "demo_after_command", titleAndFinalLine);
     ExpectedScreen expected;
     expected.put(1, 1, reminderLine1, lightGreyOnBlack);
     expected.put(2, 1, reminderLine2, lightGreyOnBlack);
     expected.put(3, 1, reminderLine3, lightGreyOnBlack);
-    expected.put(1, 1, title(), whiteOnRed);
-    expected.put(2, 1, "Delaying " + numberText(0) + " Seconds ALL DONE!!!!!!!!! Call PELU Today",
-                 yellowOnMagenta);
     const std::string report = errorReport(71, StepLocation::runAfterCommand);
     expected.put(4, 1, report, lightGreyOnBlack);
-    expectRows(*outcome.capture, expected);
+    expectCells(*outcome.capture, expected, besideTitleAndFinalLine());
     expectCursorAt(*outcome.capture, 4, static_cast<int>(report.size()) + 1);
     expectCleanEnd(*outcome.capture);
 }
@@ -120,7 +135,7 @@ TEST(DosboxScenario, RunAfterNRunsNoAfterCommand) {
     ASSERT_TRUE(outcome.capture);
     EXPECT_EQ(outcome.driveFiles.count("MID.BIN"), 0u)
         << "the after-command ran although runAfter is N";
-    expectRows(*outcome.capture, closingScreen());
+    expectClosingScreen(*outcome.capture);
     expectCursorAt(*outcome.capture, 19, 1);
     expectCleanEnd(*outcome.capture);
 }
@@ -131,6 +146,22 @@ TEST(DosboxScenario, NoComspecIsError5AtTheTypeCommandOnAClearedScreen) {
 
 TEST(DosboxScenario, ComspecNamingAMissingFileIsError53AtTheTypeCommand) {
     expectErrorReport(runOrFail(comspecNamingMissingFile()), 53, StepLocation::runTypeCommand);
+}
+
+// The demo folder, with an after-command that saves the screen while it runs: the
+// screen then and at the end against the demo's golden screens.
+TEST(DosboxScenario, TheDemoMatchesItsGoldenScreens) {
+    const Outcome outcome = runOrFail(demoTriggerDay());
+    ASSERT_TRUE(outcome.capture);
+    const std::optional<Capture> during = outcome.captureFile("MID.BIN");
+    ASSERT_TRUE(during) << "the after-command did not run";
+    golden::expectCells(screenState(*during), "demo_after_command", titleAndFinalLine);
+    golden::expectCursor(screenState(*during), "demo_after_command");
+    // COMMAND.COM typed the rest of the demo's notes; the stand-in interpreter of the
+    // simulated PC types them alike.
+    golden::expectCells(screenState(*during), "demo_after_command", besideTitleAndFinalLine());
+    golden::expectScreen(screenState(*outcome.capture), "demo_end");
+    expectCleanEnd(*outcome.capture);
 }
 
 TEST(DosboxScenario, Dos1GetsTheVersionMessageAndNothingElse) {

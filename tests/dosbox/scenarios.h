@@ -46,6 +46,8 @@ Scenario noComspec();
 Scenario comspecNamingMissingFile();
 Scenario dosVersion1();
 Scenario criticalErrorInTheAfterCommand();
+// examples/demo on its trigger date, with the after-command that saves the screen.
+Scenario demoTriggerDay();
 
 // A text screen as the tests expect it, cell by cell.
 class ExpectedScreen {
@@ -60,9 +62,6 @@ class ExpectedScreen {
     int columns_;
     std::vector<ScreenCell> cells_;
 };
-
-// The closing screen as the program's own constants draw it, over a blue screen.
-ExpectedScreen closingScreen();
 
 // The report of a run-time error on row 2, after a start at row 1.
 std::string errorReport(int number, int location);

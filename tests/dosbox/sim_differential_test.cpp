@@ -10,7 +10,6 @@
 #include <functional>
 
 #include "platform/sim/machine.h"
-#include "reminder/closing_art.h"
 #include "tests/dosbox/screen_checks.h"
 
 namespace dosbox {
@@ -123,13 +122,6 @@ SimOutcome runOnSim(const Scenario& scenario, const Prepare& prepare = {}) {
         outcome.execClocks.push_back(call.clock);
     return outcome;
 }
-
-// A rectangle of cells the program writes itself, 1-based and inclusive.
-struct Region {
-    int row;
-    int firstColumn;
-    int lastColumn;
-};
 
 std::vector<Region> wholeScreen() {
     std::vector<Region> all;
