@@ -219,7 +219,10 @@ INSTANTIATE_TEST_SUITE_P(Codes, LoadRefused,
                                          RefusalCase{5, "Error 75 at pgm-ctr: 130"},
                                          RefusalCase{8, "Error 7 at pgm-ctr: 130"},
                                          RefusalCase{10, "Error 242"},
-                                         RefusalCase{11, "Error 51 at pgm-ctr: 130"}));
+                                         RefusalCase{11, "Error 51 at pgm-ctr: 130"}),
+                         support::describedName([](const RefusalCase& c) {
+                             return "DosError" + std::to_string(c.dosError);
+                         }));
 
 TEST(RunCommand, InterpreterThatDoesNotExistIs53Or76) {
     struct Case {

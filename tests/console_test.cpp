@@ -316,11 +316,13 @@ TEST_P(VideoModes, WritesTheActivePageWithTheModesColumns) {
     EXPECT_EQ(support::rowStart(machine, 2, 2), "ab");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, VideoModes,
-                         testing::Values(ModeCase{0, 0, 0xB800, 0, 40},
-                                         ModeCase{1, 3, 0xB800, 0x1800, 40},
-                                         ModeCase{2, 0, 0xB800, 0, 80},
-                                         ModeCase{3, 1, 0xB800, 0x1000, 80},
-                                         ModeCase{7, 0, 0xB000, 0, 80}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, VideoModes,
+    testing::Values(ModeCase{0, 0, 0xB800, 0, 40}, ModeCase{1, 3, 0xB800, 0x1800, 40},
+                    ModeCase{2, 0, 0xB800, 0, 80}, ModeCase{3, 1, 0xB800, 0x1000, 80},
+                    ModeCase{7, 0, 0xB000, 0, 80}),
+    support::describedName([](const ModeCase& c) {
+        return "Mode" + std::to_string(c.mode) + "_Page" + std::to_string(c.page);
+    }));
 
 }  // namespace

@@ -236,18 +236,19 @@ TEST_P(DateGate, ComparesTheTextExactly) {
     EXPECT_EQ(support::attribute(machine, 1, 1), support::whiteOnBlue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, DateGate,
-                         testing::Values(DateCase{{1991, 3, 7}, "03-07-1991", true},
-                                         DateCase{{1999, 12, 31}, "12-31-1999", true},
-                                         DateCase{{2000, 1, 1}, "01-01-2000", true},
-                                         DateCase{{2099, 12, 31}, "12-31-2099", true},
-                                         DateCase{{1980, 1, 1}, "01-01-1980", true},
-                                         DateCase{{1991, 3, 7}, "3-7-1991", false},
-                                         DateCase{{1991, 3, 7}, "03/07/1991", false},
-                                         DateCase{{1991, 3, 7}, "03-07-91", false},
-                                         DateCase{{1991, 3, 7}, "03-07-1991 ", false},
-                                         DateCase{{1991, 3, 7}, "  03-07-1991", true},
-                                         DateCase{{2000, 1, 1}, "01-01-1900", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Dates, DateGate,
+    testing::Values(
+        DateCase{{1991, 3, 7}, "03-07-1991", true}, DateCase{{1999, 12, 31}, "12-31-1999", true},
+        DateCase{{2000, 1, 1}, "01-01-2000", true}, DateCase{{2099, 12, 31}, "12-31-2099", true},
+        DateCase{{1980, 1, 1}, "01-01-1980", true}, DateCase{{1991, 3, 7}, "3-7-1991", false},
+        DateCase{{1991, 3, 7}, "03/07/1991", false}, DateCase{{1991, 3, 7}, "03-07-91", false},
+        DateCase{{1991, 3, 7}, "03-07-1991 ", false}, DateCase{{1991, 3, 7}, "  03-07-1991", true},
+        DateCase{{2000, 1, 1}, "01-01-1900", false}),
+    support::describedName([](const DateCase& c) {
+        return "On" + std::to_string(c.date.year) + "_" + std::to_string(c.date.month) + "_" +
+               std::to_string(c.date.day) + "_File_" + c.triggerDate;
+    }));
 
 struct StartDirCase {
     const char* directory;
@@ -275,7 +276,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StartDirCase{"\\", "NOTES.TXT", "C:\\NOTES.TXT"},
                     StartDirCase{"\\WORK", "\\NOTES.TXT", "C:\\WORK\\NOTES.TXT"},
                     StartDirCase{"\\WORK", "NOTES.TXT", "C:\\WORKNOTES.TXT"},
-                    StartDirCase{"\\WORK\\NOTES", "\\A.TXT", "C:\\WORK\\NOTES\\A.TXT"}));
+                    StartDirCase{"\\WORK\\NOTES", "\\A.TXT", "C:\\WORK\\NOTES\\A.TXT"}),
+    support::describedName([](const StartDirCase& c) {
+        return std::string("In") + c.directory + "_File" + c.reminderFile;
+    }));
 
 struct WayOut {
     const char* name;

@@ -199,7 +199,10 @@ TEST_P(RunAfterSwitch, OnlyExactlyNSuppressesTheAfterCommand) {
 INSTANTIATE_TEST_SUITE_P(Values, RunAfterSwitch,
                          testing::Values(RunAfterCase{"N", 1}, RunAfterCase{"n", 2},
                                          RunAfterCase{"N ", 2}, RunAfterCase{"", 2},
-                                         RunAfterCase{" N", 1}, RunAfterCase{"NO", 2}));
+                                         RunAfterCase{" N", 1}, RunAfterCase{"NO", 2}),
+                         support::describedName([](const RunAfterCase& c) {
+                             return std::string("runAfter_") + c.runAfter + "_";
+                         }));
 
 TEST(ReminderRun, LongReminderScrollsAndTheTitleOverwritesWhatIsLeft) {
     std::string longNotes;

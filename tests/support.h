@@ -19,6 +19,30 @@ struct CaseName {
     }
 };
 
+// Names parameterised cases that carry no name of their own: the case's number,
+// then what `describe` says of it, with every character a test name cannot hold
+// turned into an underscore ("7_runAfter_N_").
+template <class Describe>
+struct DescribedName {
+    Describe describe;
+
+    template <class Case>
+    std::string operator()(const testing::TestParamInfo<Case>& info) const {
+        std::string name = std::to_string(info.index) + "_";
+        for (char c : std::string(describe(info.param))) {
+            const bool plain =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+            name += plain ? c : '_';
+        }
+        return name;
+    }
+};
+
+template <class Describe>
+DescribedName<Describe> describedName(Describe describe) {
+    return DescribedName<Describe>{describe};
+}
+
 constexpr uint8_t lightGrey = 0x07;
 constexpr uint8_t whiteOnBlue = 0x1F;
 constexpr uint8_t whiteOnRed = 0x4F;
