@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/sim/machine.h"
+#include "reminder/program.h"
 #include "runtime/run_state.h"
 #include "support.h"
 
@@ -24,7 +25,7 @@ ConstText text(const std::string& bytes) {
 // end the program.
 sim::RunResult onConsole(sim::Machine& machine, const std::function<void()>& body) {
     return machine.runWith([&] {
-        reradiz::runState = reradiz::RunState{};
+        reradiz::resetRun();
         reradiz::openConsole();
         body();
     });
@@ -32,7 +33,7 @@ sim::RunResult onConsole(sim::Machine& machine, const std::function<void()>& bod
 
 void fillRows(sim::Machine& machine) {
     for (uint8_t r = 0; r < 25; ++r) {
-        machine.putText(r, 0, "row " + std::to_string(r + 1), 0x07);
+        machine.putText(r, 0, "row " + std::to_string(r + 1), support::lightGreyOnBlack);
     }
 }
 
@@ -44,7 +45,7 @@ TEST(Console, OpensWithTheCursorHiddenAndItsPositionInTheBiosWord) {
     onConsole(machine, [] {
         EXPECT_EQ(reradiz::console.cursorRow, 10);
         EXPECT_EQ(reradiz::console.cursorColumn, 5);
-        EXPECT_EQ(reradiz::console.attribute, 0x07);
+        EXPECT_EQ(reradiz::console.attribute, support::lightGreyOnBlack);
         EXPECT_EQ(reradiz::console.startShape, 0x0607);
         reradiz::writeText(reradiz::literal("x"));
     });
@@ -145,7 +146,7 @@ TEST(Console, ScrollUsesOneCopyAndOneFillAndNeverTouchesRow25) {
     EXPECT_EQ(row(machine, 24), support::blanks(80));
     EXPECT_TRUE(support::rowHasAttribute(machine, 24, 1, 80, support::whiteOnRed));
     EXPECT_EQ(support::rowStart(machine, 25, 6), "row 25");
-    EXPECT_EQ(support::attribute(machine, 25, 1), 0x07);
+    EXPECT_EQ(support::attribute(machine, 25, 1), support::lightGreyOnBlack);
 }
 
 TEST(Console, ControlBytesAreGlyphs) {

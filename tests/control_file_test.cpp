@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "platform/sim/machine.h"
+#include "reminder/program.h"
 #include "runtime/run_state.h"
 #include "runtime/text_arena.h"
 #include "support.h"
@@ -29,10 +30,9 @@ Readings readValues(const std::string& bytes, int textCount, sim::Machine* machi
     machine.addFile("\\RERADIZ.CTL", bytes);
     Readings readings;
     machine.runWith([&] {
-        reradiz::runState = reradiz::RunState{};
+        reradiz::resetRun();
         reradiz::runState.dosMajor = 5;
         reradiz::openArena(platform::spareMemory(), 0xC000);
-        reradiz::resetControlFile();
         reradiz::openConsole();
         reradiz::openControlFile();
         readings.number = reradiz::readNumber();

@@ -7,7 +7,8 @@
 
 #include "console/console.h"
 #include "platform/sim/machine.h"
-#include "runtime/run_state.h"
+#include "reminder/program.h"
+#include "tests/colours.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void printCellStores() {
         std::string item(length, 'x');
         size_t before = 0;
         machine.runWith([&] {
-            reradiz::runState = reradiz::RunState{};
+            reradiz::resetRun();
             reradiz::openConsole();
             before = machine.record().count<sim::CellStore>();
             reradiz::writeText(reradiz::ConstText{item.data(), length});
@@ -56,7 +57,7 @@ void printScrolls() {
     size_t copies = 0;
     size_t fills = 0;
     machine.runWith([&] {
-        reradiz::runState = reradiz::RunState{};
+        reradiz::resetRun();
         reradiz::openConsole();
         reradiz::moveCursor(24, 1);
         size_t copiesBefore = machine.record().count<sim::CellCopy>();
@@ -82,10 +83,10 @@ void printCountdownAndMemory() {
         if (store == nullptr || store->offset != 160) {  // row 2, column 1
             continue;
         }
-        if ((store->cell >> 8) == 0x4F && first == 0) {
+        if ((store->cell >> 8) == colours::whiteOnRed && first == 0) {
             first = entry.clock;
         }
-        if ((store->cell >> 8) == 0x5E && last == 0) {
+        if ((store->cell >> 8) == colours::yellowOnMagenta && last == 0) {
             last = entry.clock;
         }
     }
