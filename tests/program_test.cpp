@@ -30,7 +30,7 @@ TEST_P(ErrorReport, ShowsNumberAndLocation) {
     config.cursorRow = 4;  // row 5, column 10: the report must begin a row of its own
     config.cursorColumn = 9;
     sim::Machine machine(config);
-    machine.putText(4, 0, "C:\\>RERADIZ", 0x07);
+    machine.putText(4, 0, "C:\\>RERADIZ", support::lightGreyOnBlack);
     if (!c.noFile) {
         machine.addFile("\\RERADIZ.CTL", c.file);
     }
@@ -43,7 +43,7 @@ TEST_P(ErrorReport, ShowsNumberAndLocation) {
     EXPECT_EQ(support::rowStart(machine, 5, 11), "C:\\>RERADIZ");
     EXPECT_EQ(row(machine, 6), c.report + support::blanks(80 - c.report.size()));
     EXPECT_TRUE(support::rowHasAttribute(machine, 6, 1, static_cast<int>(c.report.size()),
-                                         support::lightGrey));
+                                         support::lightGreyOnBlack));
     EXPECT_EQ(cursor(machine), std::make_pair(6, static_cast<int>(c.report.size()) + 1));
     EXPECT_TRUE(machine.cursorVisible());
     EXPECT_EQ(machine.vectors(), machine.vectorsAtStart());
@@ -130,9 +130,9 @@ TEST(ErrorReport, OnRow24ScrollsFirstAndLeavesRow25Alone) {
     sim::Config config;
     config.cursorRow = 23;
     sim::Machine machine(config);
-    machine.putText(0, 0, "top row", 0x07);
-    machine.putText(1, 0, "second row", 0x07);
-    machine.putText(24, 0, "bottom row", 0x07);
+    machine.putText(0, 0, "top row", support::lightGreyOnBlack);
+    machine.putText(1, 0, "second row", support::lightGreyOnBlack);
+    machine.putText(24, 0, "bottom row", support::lightGreyOnBlack);
     machine.run();
     EXPECT_EQ(support::rowStart(machine, 1, 10), "second row");
     EXPECT_EQ(support::rowStart(machine, 24, 23), "Error 53 at pgm-ctr: 20");

@@ -7,7 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/services.h"
 #include "platform/sim/machine.h"
+#include "tests/colours.h"
 
 namespace support {
 
@@ -43,10 +45,21 @@ DescribedName<Describe> describedName(Describe describe) {
     return DescribedName<Describe>{describe};
 }
 
-constexpr uint8_t lightGrey = 0x07;
-constexpr uint8_t whiteOnBlue = 0x1F;
-constexpr uint8_t whiteOnRed = 0x4F;
-constexpr uint8_t yellowOnMagenta = 0x5E;
+using colours::lightGreyOnBlack;
+using colours::whiteOnBlue;
+using colours::whiteOnRed;
+using colours::yellowOnMagenta;
+
+// Waits on the BIOS tick counter, as a program does, until `tickCount` ticks have
+// passed; on the simulated PC each wait moves virtual time to the next tick.
+inline void spinTicks(uint32_t tickCount) {
+    uint16_t last = platform::readTickCounter();
+    for (uint32_t passed = 0; passed < tickCount;) {
+        uint16_t now = platform::readTickCounter();
+        passed += static_cast<uint16_t>(now - last);
+        last = now;
+    }
+}
 
 // A control file as an editor writes it: every line ended by CR LF.
 inline std::string controlFile(std::initializer_list<const char*> lines) {

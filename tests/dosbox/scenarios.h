@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/colours.h"
 #include "tests/dosbox/capture_file.h"
 #include "tests/dosbox/dosbox_session.h"
 
 namespace dosbox {
 
-constexpr uint8_t lightGreyOnBlack = 0x07;
-constexpr uint8_t whiteOnBlue = 0x1F;
-constexpr uint8_t whiteOnRed = 0x4F;
-constexpr uint8_t yellowOnMagenta = 0x5E;
+using colours::lightGreyOnBlack;
+using colours::whiteOnBlue;
+using colours::whiteOnRed;
+using colours::yellowOnMagenta;
 
 // The vector DOS itself points at the parent's return address around every
 // load-and-execute; it says nothing about the program.
