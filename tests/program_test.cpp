@@ -1,6 +1,8 @@
 // The spine: start-up checks, the error report, the date gate and every way out.
 #include <gtest/gtest.h>
 
+#include "platform/dos_functions.h"
+#include "platform/hardware.h"
 #include "platform/sim/machine.h"
 #include "support.h"
 
@@ -163,14 +165,14 @@ TEST_P(StartupCheck, ReportsThroughDosAndEndsWithCodeZero) {
     sim::RunResult result = machine.run();
     EXPECT_EQ(result.ending, sim::Ending::Terminated);
     EXPECT_EQ(result.returnCode, 0);
-    std::vector<sim::DosCall> output = machine.record().dosCalls(0x09);
+    std::vector<sim::DosCall> output = machine.record().dosCalls(DosFunction::writeString);
     ASSERT_EQ(output.size(), 1u);
     EXPECT_EQ(output[0].text, c.message);
     EXPECT_EQ(machine.record().count<sim::CellStore>(), 0u);
     EXPECT_EQ(machine.record().count<sim::CellFill>(), 0u);
     EXPECT_EQ(machine.record().count<sim::VideoCall>(), 0u);
     EXPECT_EQ(machine.record().count<sim::BiosWordWrite>(), 0u);
-    EXPECT_TRUE(machine.record().dosCalls(0x3D).empty());
+    EXPECT_TRUE(machine.record().dosCalls(DosFunction::open).empty());
     EXPECT_EQ(machine.vectors(), machine.vectorsAtStart());
 }
 
@@ -192,7 +194,7 @@ TEST(Startup, JustEnoughMemoryPasses) {
     sim::Machine machine(config);
     machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
     EXPECT_EQ(machine.run().ending, sim::Ending::Exited);
-    EXPECT_TRUE(machine.record().dosCalls(0x09).empty());
+    EXPECT_TRUE(machine.record().dosCalls(DosFunction::writeString).empty());
 }
 
 TEST(Startup, TimerIsResetOnceAfterATickChange) {
@@ -201,9 +203,12 @@ TEST(Startup, TimerIsResetOnceAfterATickChange) {
     sim::Machine machine(config);
     machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
     machine.run();
-    EXPECT_EQ(machine.record().programPortWrites(0x43), std::vector<uint8_t>{0x36});
-    EXPECT_EQ(machine.record().programPortWrites(0x40), (std::vector<uint8_t>{0x00, 0x00}));
-    std::vector<uint8_t> speaker = machine.record().programPortWrites(0x61);
+    EXPECT_EQ(machine.record().programPortWrites(hardware::Port::timerCommand),
+              std::vector<uint8_t>{hardware::timerChannel0Mode3});
+    EXPECT_EQ(machine.record().programPortWrites(hardware::Port::timerChannel0),
+              (std::vector<uint8_t>{0x00, 0x00}));
+    std::vector<uint8_t> speaker =
+        machine.record().programPortWrites(hardware::Port::systemControl);
     ASSERT_FALSE(speaker.empty());
     EXPECT_EQ(speaker.front() & 0x03, 0);
     for (const sim::Entry& entry : machine.record().entries()) {
@@ -322,8 +327,8 @@ TEST(CtrlBreak, DuringStartupEndsBeforeTheFirstStep) {
     machine.injectFault(sim::DosFault{0x30, 1, {}, {}, {}, true});
     sim::RunResult result = machine.run();
     EXPECT_EQ(result.ending, sim::Ending::Exited);
-    EXPECT_TRUE(machine.record().dosCalls(0x3D).empty());
-    EXPECT_TRUE(machine.record().dosCalls(0x47).empty());
+    EXPECT_TRUE(machine.record().dosCalls(DosFunction::open).empty());
+    EXPECT_TRUE(machine.record().dosCalls(DosFunction::currentDirectory).empty());
     EXPECT_EQ(machine.record().count<sim::CellStore>(), 0u);
 }
 
@@ -346,7 +351,7 @@ TEST(CtrlBreak, AfterTheFirstPollOnAnOrdinaryDayLeavesAnEmptyBlueScreen) {
 TEST(NumericException, FromTheCoprocessorIsRaisedAtTheNextCheckPoint) {
     sim::Machine machine;
     machine.addFile("\\RERADIZ.CTL", support::triggerDayFile("5"));
-    machine.interruptAt(sim::ticks(30.5), 0x02);
+    machine.interruptAt(sim::ticks(30.5), hardware::Vector::nonMaskable);
     machine.run();
     EXPECT_EQ(support::rowStart(machine, 4, 24), "Error 6 at pgm-ctr: 150 ");
 }

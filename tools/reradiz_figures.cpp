@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "platform/dos_functions.h"
 #include "platform/sim/machine.h"
 #include "reminder/program.h"
 #include "tests/colours.h"
@@ -29,7 +30,8 @@ void printControlFileReads() {
         machine.addFile("\\RERADIZ.CTL", file);
         machine.run();
         std::printf("  %8zu %8zu %8zu %8zu\n", file.size(), (file.size() + 127) / 128,
-                    machine.record().dosCalls(0x3F).size(), machine.record().dosCalls(0x42).size());
+                    machine.record().dosCalls(DosFunction::read).size(),
+                    machine.record().dosCalls(DosFunction::movePointer).size());
     }
 }
 

@@ -2,6 +2,7 @@
 // moment the program returned to it.
 #include <gtest/gtest.h>
 
+#include "platform/hardware.h"
 #include "reminder/step_location.h"
 #include "runtime/run_state.h"
 #include "tests/dosbox/capture_screen.h"
@@ -87,11 +88,16 @@ TEST(DosboxScenario, TriggerDateShowsTheReminderCountsDownAndRunsTheAfterCommand
         << "the cursor shows, in the shape found at start, while a command runs";
     // Every hook but the critical-error handler is handed back while a command runs.
     const capture::Header& atStart = outcome.capture->header;
-    for (int vector : {0x00, 0x02, 0x04, 0x09, 0x34, 0x35, 0x38, 0x3E}) {
+    std::vector<int> handedBack = {hardware::Vector::divideError, hardware::Vector::nonMaskable,
+                                   hardware::Vector::overflow, hardware::Vector::keyboard};
+    for (int v = hardware::Vector::firstEmulator; v <= hardware::Vector::lastEmulator; ++v)
+        handedBack.push_back(v);
+    for (int vector : handedBack) {
         EXPECT_EQ(during->header.vectorsAfter[vector], atStart.vectorsBefore[vector])
             << "vector " << std::hex << vector << "h still hooked during the command";
     }
-    EXPECT_NE(during->header.vectorsAfter[0x24], atStart.vectorsBefore[0x24])
+    EXPECT_NE(during->header.vectorsAfter[hardware::Vector::criticalError],
+              atStart.vectorsBefore[hardware::Vector::criticalError])
         << "the critical-error handler stays in place during the command";
 
     // DOSBox's coprocessor starts in its initial state, 037Fh. A command runs with

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hardware.h"
 #include "tests/colours.h"
 #include "tests/dosbox/capture_file.h"
 #include "tests/dosbox/dosbox_session.h"
@@ -20,7 +21,7 @@ using colours::yellowOnMagenta;
 
 // The vector DOS itself points at the parent's return address around every
 // load-and-execute; it says nothing about the program.
-constexpr uint16_t terminateAddressVector = 0x22;
+constexpr uint16_t terminateAddressVector = hardware::Vector::terminateAddress;
 
 // Lines of the reminder text shown on the trigger date: the first two reach past
 // the title and past the final countdown line, so the cells the program leaves alone
