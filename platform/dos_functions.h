@@ -29,6 +29,7 @@ constexpr uint8_t extendedError = 0x59;
 }  // namespace DosFunction
 
 namespace VideoService {
+constexpr uint8_t setMode = 0x00;  // the capture program only
 constexpr uint8_t setCursorShape = 0x01;
 constexpr uint8_t setCursorPosition = 0x02;
 constexpr uint8_t readCursor = 0x03;

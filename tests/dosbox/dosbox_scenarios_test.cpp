@@ -170,6 +170,27 @@ TEST(DosboxScenario, TheDemoMatchesItsGoldenScreens) {
     expectCleanEnd(*outcome.capture);
 }
 
+// Started in 40-column colour and in monochrome text, the closing screen is the one
+// the golden files show for those modes. Every cell is the program's: the screen was
+// cleared before it started. Mode 3 is the scenarios above.
+class DosboxClosingScreen : public testing::TestWithParam<int> {};
+
+TEST_P(DosboxClosingScreen, MatchesTheGoldenScreenOfTheMode) {
+    Scenario scenario = otherDay();
+    scenario.videoMode = GetParam();
+    const Outcome outcome = runOrFail(scenario);
+    ASSERT_TRUE(outcome.capture);
+    EXPECT_EQ(outcome.capture->header.videoMode, GetParam()) << "the mode did not take";
+    golden::expectScreen(screenState(*outcome.capture),
+                         "closing_mode" + std::to_string(GetParam()));
+    expectCleanEnd(*outcome.capture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DosboxClosingScreen, testing::Values(1, 7),
+                         [](const testing::TestParamInfo<int>& mode) {
+                             return "Mode" + std::to_string(mode.param);
+                         });
+
 TEST(DosboxScenario, Dos1GetsTheVersionMessageAndNothingElse) {
     const Outcome outcome = runOrFail(dosVersion1());
     ASSERT_TRUE(outcome.capture);

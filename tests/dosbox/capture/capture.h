@@ -44,5 +44,6 @@ uint8_t runProgram(const char* outName, const char* program, const char* environ
                    bool fillFirst);                               // run_program.cpp
 uint8_t captureNow(const char* outName, bool withCriticalError);  // capture_now.cpp
 uint8_t captureMemory(const char* outName);                       // memory_map.cpp
+uint8_t setVideoMode(const char* modeText);                       // video_mode.cpp
 
 }  // namespace capture

@@ -11,9 +11,11 @@
 //   CAPTURE /C OUTFILE                  /S, then a critical error: interrupt 24h as
 //                                       DOS would issue it for drive C: not ready
 //   CAPTURE /M OUTFILE                  writes the memory control block chain
+//   CAPTURE /V MODE                     sets the video mode (decimal) and ends
 //
 // This file reads the command line and picks the job; each job has a file of its
-// own (run_program.cpp, capture_now.cpp, memory_map.cpp).
+// own (run_program.cpp, capture_now.cpp, memory_map.cpp,
+// video_mode.cpp).
 #include <stddef.h>
 #include <stdint.h>
 
@@ -63,6 +65,8 @@ extern "C" uint8_t captureMain() {
     const uint16_t count = splitArguments();
     if (count >= 2 && arguments[0][0] == '/') {
         const char option = static_cast<char>(arguments[0][1] & ~0x20);
+        if (option == 'V')
+            return capture::setVideoMode(arguments[1]);
         if (option == 'M')
             return capture::captureMemory(arguments[1]);
         if (option == 'S')
