@@ -166,7 +166,8 @@ std::vector<std::string> story(const sim::Machine& machine) {
             }
         } else if (const auto* video = std::get_if<sim::VideoCall>(&what);
                    video && video->service == 0x01) {
-            events.push_back((video->value & 0x2000) ? "cursor hidden" : "cursor shown");
+            events.push_back((video->value & hardware::cursorOffBit) ? "cursor hidden"
+                                                                     : "cursor shown");
         }
     }
     return events;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/hardware.h"
 #include "platform/sim/machine.h"
 #include "reminder/program.h"
 #include "runtime/run_state.h"
@@ -319,9 +320,11 @@ TEST_P(VideoModes, WritesTheActivePageWithTheModesColumns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, VideoModes,
-    testing::Values(ModeCase{0, 0, 0xB800, 0, 40}, ModeCase{1, 3, 0xB800, 0x1800, 40},
-                    ModeCase{2, 0, 0xB800, 0, 80}, ModeCase{3, 1, 0xB800, 0x1000, 80},
-                    ModeCase{7, 0, 0xB000, 0, 80}),
+    testing::Values(ModeCase{0, 0, hardware::ScreenSegment::colour, 0, 40},
+                    ModeCase{1, 3, hardware::ScreenSegment::colour, 0x1800, 40},
+                    ModeCase{2, 0, hardware::ScreenSegment::colour, 0, 80},
+                    ModeCase{3, 1, hardware::ScreenSegment::colour, 0x1000, 80},
+                    ModeCase{7, 0, hardware::ScreenSegment::monochrome, 0, 80}),
     support::describedName([](const ModeCase& c) {
         return "Mode" + std::to_string(c.mode) + "_Page" + std::to_string(c.page);
     }));

@@ -213,7 +213,7 @@ TEST(Startup, TimerIsResetOnceAfterATickChange) {
     EXPECT_EQ(speaker.front() & 0x03, 0);
     for (const sim::Entry& entry : machine.record().entries()) {
         if (const auto* write = std::get_if<sim::PortWrite>(&entry.what);
-            write && write->port == 0x43) {
+            write && write->port == hardware::Port::timerCommand) {
             EXPECT_GE(entry.clock, 1193u) << "reprogrammed before the tick counter changed";
         }
     }

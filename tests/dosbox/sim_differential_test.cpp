@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/hardware.h"
 #include "platform/sim/machine.h"
 #include "tests/dosbox/screen_checks.h"
 
@@ -153,7 +154,8 @@ void expectSameCells(const Capture& inDosbox, const Capture& onSim,
 void expectSameCursor(const Capture& inDosbox, const Capture& onSim, const std::string& what) {
     EXPECT_EQ(inDosbox.header.biosCursorWord, onSim.header.biosCursorWord)
         << what << ": cursor word";
-    EXPECT_EQ(inDosbox.header.cursorShape & 0x2000, onSim.header.cursorShape & 0x2000)
+    EXPECT_EQ(inDosbox.header.cursorShape & hardware::cursorOffBit,
+              onSim.header.cursorShape & hardware::cursorOffBit)
         << what << ": cursor shown or hidden";
 }
 
