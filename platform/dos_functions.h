@@ -23,8 +23,8 @@ constexpr uint8_t allocate = 0x48;  // the capture program only
 constexpr uint8_t resizeBlock = 0x4A;
 constexpr uint8_t loadAndExecute = 0x4B;
 constexpr uint8_t exit = 0x4C;
-constexpr uint8_t returnCode = 0x4D;   // the capture program only
-constexpr uint8_t listOfLists = 0x52;  // the capture program only: the memory chain
+constexpr uint8_t returnCode = 0x4D;  // the capture program only
+constexpr uint8_t listOfLists = 0x52;
 constexpr uint8_t extendedError = 0x59;
 }  // namespace DosFunction
 
