@@ -24,6 +24,7 @@ constexpr uint8_t resizeBlock = 0x4A;
 constexpr uint8_t loadAndExecute = 0x4B;
 constexpr uint8_t exit = 0x4C;
 constexpr uint8_t returnCode = 0x4D;  // the capture program only
+constexpr uint8_t listOfLists = 0x52;
 constexpr uint8_t extendedError = 0x59;
 }  // namespace DosFunction
 
@@ -42,6 +43,7 @@ constexpr uint16_t invalidDrive = 15;
 }  // namespace DosError
 
 namespace VideoService {
+constexpr uint8_t setMode = 0x00;  // the capture program only
 constexpr uint8_t setCursorShape = 0x01;
 constexpr uint8_t setCursorPosition = 0x02;
 constexpr uint8_t readCursor = 0x03;

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "golden.h"
 #include "platform/sim/machine.h"
+#include "platform/sim/snapshot.h"
 #include "reminder/closing_art.h"
 #include "support.h"
 
@@ -14,25 +16,6 @@ std::string str(ConstText text) {
     return std::string(text.bytes, text.length);
 }
 
-std::string padded(ConstText text, size_t width) {
-    std::string line = str(text);
-    return line + std::string(width - line.size(), ' ');
-}
-
-std::vector<std::string> expectedRows() {
-    std::vector<std::string> rows;
-    for (const ConstText& line : reradiz::closingArtA)
-        rows.push_back(str(line));
-    rows.push_back(str(reradiz::closingGap));
-    for (const ConstText& line : reradiz::closingArtB)
-        rows.push_back(str(line));
-    rows.push_back(str(reradiz::closingGap));
-    for (const ConstText& line : reradiz::closingPhone)
-        rows.push_back(str(line));
-    rows.push_back(str(reradiz::titleLine));
-    return rows;
-}
-
 TEST(ClosingScreen, EighteenRowsInWhiteOnBlueAndTheCursorOnRow19) {
     sim::Config config;
     config.cursorRow = 12;
@@ -41,15 +24,8 @@ TEST(ClosingScreen, EighteenRowsInWhiteOnBlueAndTheCursorOnRow19) {
     machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
     sim::RunResult result = machine.run();
     ASSERT_EQ(result.ending, sim::Ending::Exited);
-    std::vector<std::string> rows = expectedRows();
-    ASSERT_EQ(rows.size(), 18u);
-    for (int r = 1; r <= 25; ++r) {
-        std::string expected = r <= 18 ? rows[r - 1] : "";
-        EXPECT_EQ(support::row(machine, r), expected + support::blanks(80 - expected.size()))
-            << "row " << r;
-        EXPECT_TRUE(support::rowHasAttribute(machine, r, 1, 80, support::whiteOnBlue))
-            << "row " << r;
-    }
+    // Every cell of the 25 rows, the old row and the old cursor place gone.
+    golden::expectScreen(sim::screenState(machine, result), "closing_mode3");
     EXPECT_EQ(support::cursor(machine), std::make_pair(19, 1));
     EXPECT_TRUE(machine.cursorVisible());
     EXPECT_EQ(machine.record().count<sim::CellCopy>(), 0u)
@@ -66,15 +42,12 @@ TEST(ClosingScreen, FortyColumnsWrapAndScrollTheTopAway) {
     config.videoMode = 1;
     sim::Machine machine(config);
     machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
-    machine.run();
+    sim::RunResult result = machine.run();
     // 33 rows of output on 24 scrolling rows: the title's two halves end up on rows
     // 22 and 23, with the cursor on the blank row below them.
-    std::string title = str(reradiz::titleLine);
-    EXPECT_EQ(support::row(machine, 22), title.substr(0, 40));
-    EXPECT_EQ(support::row(machine, 23), padded(ConstText{reradiz::titleLine.bytes + 40, 30}, 40));
-    EXPECT_EQ(support::row(machine, 24), support::blanks(40));
+    golden::expectScreen(sim::screenState(machine, result), "closing_mode1");
     EXPECT_EQ(support::cursor(machine), std::make_pair(24, 1));
-    EXPECT_EQ(support::row(machine, 25), support::blanks(40));
+    EXPECT_GT(machine.record().count<sim::CellCopy>(), 0u) << "forty columns must scroll";
 }
 
 }  // namespace

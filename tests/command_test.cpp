@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos_functions.h"
+#include "platform/hardware.h"
 #include "platform/sim/machine.h"
 #include "support.h"
 
@@ -122,7 +123,7 @@ TEST(RunCommand, MissingComspecTouchesNothingBeforeTheError) {
     addFiles(machine, "ECHO x");
     machine.run();
     // Only the start-up's own resizes, and the vectors changed only at start and end.
-    EXPECT_EQ(machine.record().dosCalls(0x4A).size(), 2u);
+    EXPECT_EQ(machine.record().dosCalls(DosFunction::resizeBlock).size(), 2u);
     EXPECT_EQ(machine.record().count<sim::CoprocessorInit>(), 0u);
     EXPECT_EQ(machine.record().count<sim::VectorChange>(), 32u);
 }
@@ -158,14 +159,15 @@ std::vector<std::string> story(const sim::Machine& machine) {
             snprintf(word, sizeof word, "%04X", init->controlWord);
             events.push_back(std::string("fpu ") + word);
         } else if (const auto* change = std::get_if<sim::VectorChange>(&what)) {
-            if (change->vector == 0x24) {
+            if (change->vector == hardware::Vector::criticalError) {
                 events.push_back("vector 24h touched");
             } else if (events.back() != "vectors") {
                 events.push_back("vectors");
             }
         } else if (const auto* video = std::get_if<sim::VideoCall>(&what);
                    video && video->service == 0x01) {
-            events.push_back((video->value & 0x2000) ? "cursor hidden" : "cursor shown");
+            events.push_back((video->value & hardware::cursorOffBit) ? "cursor hidden"
+                                                                     : "cursor shown");
         }
     }
     return events;
@@ -184,10 +186,11 @@ TEST(RunCommand, MemoryHooksCoprocessorAndConsoleGoAndComeBackInOrder) {
     const sim::ExecCall& call = machine.execCalls()[0];
     EXPECT_EQ(call.vectors, [&] {
         auto atStart = machine.vectorsAtStart();
-        atStart[0x24] = call.vectors[0x24];
+        atStart[hardware::Vector::criticalError] = call.vectors[hardware::Vector::criticalError];
         return atStart;
     }());
-    EXPECT_NE(call.vectors[0x24], machine.vectorsAtStart()[0x24])
+    EXPECT_NE(call.vectors[hardware::Vector::criticalError],
+              machine.vectorsAtStart()[hardware::Vector::criticalError])
         << "the critical-error handler stays";
     EXPECT_EQ(call.cursorWord, 0x0000);
     EXPECT_LT(call.blockParagraphs, sim::simulatedImageParagraphs + 0x10)
@@ -220,7 +223,10 @@ INSTANTIATE_TEST_SUITE_P(Codes, LoadRefused,
                                          RefusalCase{5, "Error 75 at pgm-ctr: 130"},
                                          RefusalCase{8, "Error 7 at pgm-ctr: 130"},
                                          RefusalCase{10, "Error 242"},
-                                         RefusalCase{11, "Error 51 at pgm-ctr: 130"}));
+                                         RefusalCase{11, "Error 51 at pgm-ctr: 130"}),
+                         support::describedName([](const RefusalCase& c) {
+                             return "DosError" + std::to_string(c.dosError);
+                         }));
 
 TEST(RunCommand, InterpreterThatDoesNotExistIs53Or76) {
     struct Case {

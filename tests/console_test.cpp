@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/hardware.h"
 #include "platform/sim/machine.h"
+#include "reminder/program.h"
 #include "runtime/run_state.h"
 #include "support.h"
 
@@ -24,7 +26,7 @@ ConstText text(const std::string& bytes) {
 // end the program.
 sim::RunResult onConsole(sim::Machine& machine, const std::function<void()>& body) {
     return machine.runWith([&] {
-        reradiz::runState = reradiz::RunState{};
+        reradiz::resetRun();
         reradiz::openConsole();
         body();
     });
@@ -32,7 +34,7 @@ sim::RunResult onConsole(sim::Machine& machine, const std::function<void()>& bod
 
 void fillRows(sim::Machine& machine) {
     for (uint8_t r = 0; r < 25; ++r) {
-        machine.putText(r, 0, "row " + std::to_string(r + 1), 0x07);
+        machine.putText(r, 0, "row " + std::to_string(r + 1), support::lightGreyOnBlack);
     }
 }
 
@@ -44,7 +46,7 @@ TEST(Console, OpensWithTheCursorHiddenAndItsPositionInTheBiosWord) {
     onConsole(machine, [] {
         EXPECT_EQ(reradiz::console.cursorRow, 10);
         EXPECT_EQ(reradiz::console.cursorColumn, 5);
-        EXPECT_EQ(reradiz::console.attribute, 0x07);
+        EXPECT_EQ(reradiz::console.attribute, support::lightGreyOnBlack);
         EXPECT_EQ(reradiz::console.startShape, 0x0607);
         reradiz::writeText(reradiz::literal("x"));
     });
@@ -145,7 +147,7 @@ TEST(Console, ScrollUsesOneCopyAndOneFillAndNeverTouchesRow25) {
     EXPECT_EQ(row(machine, 24), support::blanks(80));
     EXPECT_TRUE(support::rowHasAttribute(machine, 24, 1, 80, support::whiteOnRed));
     EXPECT_EQ(support::rowStart(machine, 25, 6), "row 25");
-    EXPECT_EQ(support::attribute(machine, 25, 1), 0x07);
+    EXPECT_EQ(support::attribute(machine, 25, 1), support::lightGreyOnBlack);
 }
 
 TEST(Console, ControlBytesAreGlyphs) {
@@ -316,11 +318,15 @@ TEST_P(VideoModes, WritesTheActivePageWithTheModesColumns) {
     EXPECT_EQ(support::rowStart(machine, 2, 2), "ab");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, VideoModes,
-                         testing::Values(ModeCase{0, 0, 0xB800, 0, 40},
-                                         ModeCase{1, 3, 0xB800, 0x1800, 40},
-                                         ModeCase{2, 0, 0xB800, 0, 80},
-                                         ModeCase{3, 1, 0xB800, 0x1000, 80},
-                                         ModeCase{7, 0, 0xB000, 0, 80}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, VideoModes,
+    testing::Values(ModeCase{0, 0, hardware::ScreenSegment::colour, 0, 40},
+                    ModeCase{1, 3, hardware::ScreenSegment::colour, 0x1800, 40},
+                    ModeCase{2, 0, hardware::ScreenSegment::colour, 0, 80},
+                    ModeCase{3, 1, hardware::ScreenSegment::colour, 0x1000, 80},
+                    ModeCase{7, 0, hardware::ScreenSegment::monochrome, 0, 80}),
+    support::describedName([](const ModeCase& c) {
+        return "Mode" + std::to_string(c.mode) + "_Page" + std::to_string(c.page);
+    }));
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "platform/dos_functions.h"
 #include "platform/sim/machine.h"
+#include "reminder/program.h"
 #include "runtime/run_state.h"
 #include "runtime/text_arena.h"
 #include "support.h"
@@ -29,10 +31,9 @@ Readings readValues(const std::string& bytes, int textCount, sim::Machine* machi
     machine.addFile("\\RERADIZ.CTL", bytes);
     Readings readings;
     machine.runWith([&] {
-        reradiz::runState = reradiz::RunState{};
+        reradiz::resetRun();
         reradiz::runState.dosMajor = 5;
         reradiz::openArena(platform::spareMemory(), 0xC000);
-        reradiz::resetControlFile();
         reradiz::openConsole();
         reradiz::openControlFile();
         readings.number = reradiz::readNumber();
@@ -166,16 +167,16 @@ TEST(Readers, OneReadPerBlockAndNeverBackwards) {
     std::string file =
         "1\r\n" + std::string(300, 'x') + "\r\n";  // 305 bytes: blocks of 128, 128, 49
     readValues(file, 1, &machine);
-    std::vector<sim::DosCall> reads = machine.record().dosCalls(0x3F);
+    std::vector<sim::DosCall> reads = machine.record().dosCalls(DosFunction::read);
     ASSERT_EQ(reads.size(), 3u);
     for (const sim::DosCall& read : reads) {
         EXPECT_EQ(read.argument, 128u);
     }
-    std::vector<sim::DosCall> seeks = machine.record().dosCalls(0x42);
+    std::vector<sim::DosCall> seeks = machine.record().dosCalls(DosFunction::movePointer);
     ASSERT_EQ(seeks.size(), 2u);
     EXPECT_EQ(seeks[0].argument, 128u);
     EXPECT_EQ(seeks[1].argument, 256u);
-    EXPECT_EQ(machine.record().dosCalls(0x3D).at(0).argument, 0u);  // read only
+    EXPECT_EQ(machine.record().dosCalls(DosFunction::open).at(0).argument, 0u);  // read only
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // really go wrong.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "console/command.h"
@@ -10,6 +11,7 @@
 #include "reminder/program.h"
 #include "reminder/run_command.h"
 #include "runtime/dos_errors.h"
+#include "support.h"
 
 namespace {
 
@@ -53,7 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
         DosErrorCase{{true, 0, 5, 2, 2}, 70}, DosErrorCase{{true, 2, 2, 2, 0}, 71},
         DosErrorCase{{true, 11, 3, 0, 0}, 72}, DosErrorCase{{true, 12, 3, 0, 0}, 57},
         DosErrorCase{{true, 9, 3, 0, 0}, 27}, DosErrorCase{{true, 13, 3, 0, 0}, 51},
-        DosErrorCase{{true, 15, 3, 0, 0}, 51}));
+        DosErrorCase{{true, 15, 3, 0, 0}, 51}),
+    support::describedName([](const DosErrorCase& c) {
+        const DosFailure& f = c.failure;
+        return (f.criticalErrorSeen ? "Critical" + std::to_string(f.criticalErrorCode) + "_" : "") +
+               "Dos" + std::to_string(f.dosMajor) + "_Request" +
+               std::to_string(f.requestErrorCode) + "_Extended" +
+               std::to_string(f.extendedErrorCode) + "_Is" + std::to_string(c.expected);
+    }));
 
 struct BreakCase {
     uint8_t scanCode;
@@ -80,7 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BreakCase{0x46, 0x1D, 0x05, false}, BreakCase{0x46, 0x1D, 0x06, false},
                     BreakCase{0x46, 0x1D, 0x0C, false}, BreakCase{0x46, 0xF0, 0x04, false},
                     BreakCase{0xC6, 0x46, 0x04, false},  // the release of the key
-                    BreakCase{0x45, 0x1D, 0x04, false}, BreakCase{0x2E, 0x1D, 0x04, false}));
+                    BreakCase{0x45, 0x1D, 0x04, false}, BreakCase{0x2E, 0x1D, 0x04, false}),
+    support::describedName([](const BreakCase& c) {
+        char text[48];
+        std::snprintf(text, sizeof text, "Scan%02X_After%02X_Flags%02X_%s", c.scanCode, c.previous,
+                      c.shiftFlags, c.isBreak ? "Break" : "NoBreak");
+        return std::string(text);
+    }));
 
 TEST(NumberText, SignDigitsAndTrailingBlank) {
     struct Case {

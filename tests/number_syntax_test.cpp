@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support.h"
+
 namespace {
 
 struct NumberCase {
@@ -52,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"&h8000", -32768, false}, NumberCase{"&H10000", 0, false},
         NumberCase{"&17", 15, false}, NumberCase{"&O17", 15, false}, NumberCase{"&q17", 15, false},
         NumberCase{"&B101", 5, false}, NumberCase{"&B102", 2, false}, NumberCase{"&H", 0, false},
-        NumberCase{"&", 0, false}, NumberCase{"&9", 0, false}, NumberCase{"&HzZ", 0, false}));
+        NumberCase{"&", 0, false}, NumberCase{"&9", 0, false}, NumberCase{"&HzZ", 0, false}),
+    support::describedName([](const NumberCase& c) { return std::string("Text_") + c.text; }));
 
 }  // namespace

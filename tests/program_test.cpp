@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos_functions.h"
+#include "platform/hardware.h"
 #include "platform/sim/machine.h"
 #include "support.h"
 
@@ -31,7 +32,7 @@ TEST_P(ErrorReport, ShowsNumberAndLocation) {
     config.cursorRow = 4;  // row 5, column 10: the report must begin a row of its own
     config.cursorColumn = 9;
     sim::Machine machine(config);
-    machine.putText(4, 0, "C:\\>RERADIZ", 0x07);
+    machine.putText(4, 0, "C:\\>RERADIZ", support::lightGreyOnBlack);
     if (!c.noFile) {
         machine.addFile("\\RERADIZ.CTL", c.file);
     }
@@ -44,7 +45,7 @@ TEST_P(ErrorReport, ShowsNumberAndLocation) {
     EXPECT_EQ(support::rowStart(machine, 5, 11), "C:\\>RERADIZ");
     EXPECT_EQ(row(machine, 6), c.report + support::blanks(80 - c.report.size()));
     EXPECT_TRUE(support::rowHasAttribute(machine, 6, 1, static_cast<int>(c.report.size()),
-                                         support::lightGrey));
+                                         support::lightGreyOnBlack));
     EXPECT_EQ(cursor(machine), std::make_pair(6, static_cast<int>(c.report.size()) + 1));
     EXPECT_TRUE(machine.cursorVisible());
     EXPECT_EQ(machine.vectors(), machine.vectorsAtStart());
@@ -131,9 +132,9 @@ TEST(ErrorReport, OnRow24ScrollsFirstAndLeavesRow25Alone) {
     sim::Config config;
     config.cursorRow = 23;
     sim::Machine machine(config);
-    machine.putText(0, 0, "top row", 0x07);
-    machine.putText(1, 0, "second row", 0x07);
-    machine.putText(24, 0, "bottom row", 0x07);
+    machine.putText(0, 0, "top row", support::lightGreyOnBlack);
+    machine.putText(1, 0, "second row", support::lightGreyOnBlack);
+    machine.putText(24, 0, "bottom row", support::lightGreyOnBlack);
     machine.run();
     EXPECT_EQ(support::rowStart(machine, 1, 10), "second row");
     EXPECT_EQ(support::rowStart(machine, 24, 23), "Error 53 at pgm-ctr: 20");
@@ -164,14 +165,14 @@ TEST_P(StartupCheck, ReportsThroughDosAndEndsWithCodeZero) {
     sim::RunResult result = machine.run();
     EXPECT_EQ(result.ending, sim::Ending::Terminated);
     EXPECT_EQ(result.returnCode, 0);
-    std::vector<sim::DosCall> output = machine.record().dosCalls(0x09);
+    std::vector<sim::DosCall> output = machine.record().dosCalls(DosFunction::writeString);
     ASSERT_EQ(output.size(), 1u);
     EXPECT_EQ(output[0].text, c.message);
     EXPECT_EQ(machine.record().count<sim::CellStore>(), 0u);
     EXPECT_EQ(machine.record().count<sim::CellFill>(), 0u);
     EXPECT_EQ(machine.record().count<sim::VideoCall>(), 0u);
     EXPECT_EQ(machine.record().count<sim::BiosWordWrite>(), 0u);
-    EXPECT_TRUE(machine.record().dosCalls(0x3D).empty());
+    EXPECT_TRUE(machine.record().dosCalls(DosFunction::open).empty());
     EXPECT_EQ(machine.vectors(), machine.vectorsAtStart());
 }
 
@@ -196,7 +197,7 @@ TEST(Startup, JustEnoughMemoryPasses) {
     sim::Machine machine(config);
     machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
     EXPECT_EQ(machine.run().ending, sim::Ending::Exited);
-    EXPECT_TRUE(machine.record().dosCalls(0x09).empty());
+    EXPECT_TRUE(machine.record().dosCalls(DosFunction::writeString).empty());
 }
 
 TEST(Startup, TimerIsResetOnceAfterATickChange) {
@@ -205,14 +206,17 @@ TEST(Startup, TimerIsResetOnceAfterATickChange) {
     sim::Machine machine(config);
     machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
     machine.run();
-    EXPECT_EQ(machine.record().programPortWrites(0x43), std::vector<uint8_t>{0x36});
-    EXPECT_EQ(machine.record().programPortWrites(0x40), (std::vector<uint8_t>{0x00, 0x00}));
-    std::vector<uint8_t> speaker = machine.record().programPortWrites(0x61);
+    EXPECT_EQ(machine.record().programPortWrites(hardware::Port::timerCommand),
+              std::vector<uint8_t>{hardware::timerChannel0Mode3});
+    EXPECT_EQ(machine.record().programPortWrites(hardware::Port::timerChannel0),
+              (std::vector<uint8_t>{0x00, 0x00}));
+    std::vector<uint8_t> speaker =
+        machine.record().programPortWrites(hardware::Port::systemControl);
     ASSERT_FALSE(speaker.empty());
     EXPECT_EQ(speaker.front() & 0x03, 0);
     for (const sim::Entry& entry : machine.record().entries()) {
         if (const auto* write = std::get_if<sim::PortWrite>(&entry.what);
-            write && write->port == 0x43) {
+            write && write->port == hardware::Port::timerCommand) {
             EXPECT_GE(entry.clock, 1193u) << "reprogrammed before the tick counter changed";
         }
     }
@@ -240,18 +244,19 @@ TEST_P(DateGate, ComparesTheTextExactly) {
     EXPECT_EQ(support::attribute(machine, 1, 1), support::whiteOnBlue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, DateGate,
-                         testing::Values(DateCase{{1991, 3, 7}, "03-07-1991", true},
-                                         DateCase{{1999, 12, 31}, "12-31-1999", true},
-                                         DateCase{{2000, 1, 1}, "01-01-2000", true},
-                                         DateCase{{2099, 12, 31}, "12-31-2099", true},
-                                         DateCase{{1980, 1, 1}, "01-01-1980", true},
-                                         DateCase{{1991, 3, 7}, "3-7-1991", false},
-                                         DateCase{{1991, 3, 7}, "03/07/1991", false},
-                                         DateCase{{1991, 3, 7}, "03-07-91", false},
-                                         DateCase{{1991, 3, 7}, "03-07-1991 ", false},
-                                         DateCase{{1991, 3, 7}, "  03-07-1991", true},
-                                         DateCase{{2000, 1, 1}, "01-01-1900", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Dates, DateGate,
+    testing::Values(
+        DateCase{{1991, 3, 7}, "03-07-1991", true}, DateCase{{1999, 12, 31}, "12-31-1999", true},
+        DateCase{{2000, 1, 1}, "01-01-2000", true}, DateCase{{2099, 12, 31}, "12-31-2099", true},
+        DateCase{{1980, 1, 1}, "01-01-1980", true}, DateCase{{1991, 3, 7}, "3-7-1991", false},
+        DateCase{{1991, 3, 7}, "03/07/1991", false}, DateCase{{1991, 3, 7}, "03-07-91", false},
+        DateCase{{1991, 3, 7}, "03-07-1991 ", false}, DateCase{{1991, 3, 7}, "  03-07-1991", true},
+        DateCase{{2000, 1, 1}, "01-01-1900", false}),
+    support::describedName([](const DateCase& c) {
+        return "On" + std::to_string(c.date.year) + "_" + std::to_string(c.date.month) + "_" +
+               std::to_string(c.date.day) + "_File_" + c.triggerDate;
+    }));
 
 struct StartDirCase {
     const char* directory;
@@ -279,7 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StartDirCase{"\\", "NOTES.TXT", "C:\\NOTES.TXT"},
                     StartDirCase{"\\WORK", "\\NOTES.TXT", "C:\\WORK\\NOTES.TXT"},
                     StartDirCase{"\\WORK", "NOTES.TXT", "C:\\WORKNOTES.TXT"},
-                    StartDirCase{"\\WORK\\NOTES", "\\A.TXT", "C:\\WORK\\NOTES\\A.TXT"}));
+                    StartDirCase{"\\WORK\\NOTES", "\\A.TXT", "C:\\WORK\\NOTES\\A.TXT"}),
+    support::describedName([](const StartDirCase& c) {
+        return std::string("In") + c.directory + "_File" + c.reminderFile;
+    }));
 
 struct WayOut {
     const char* name;
@@ -322,8 +330,8 @@ TEST(CtrlBreak, DuringStartupEndsBeforeTheFirstStep) {
     machine.injectFault(sim::fault(DosFunction::getVersion).withCtrlBreak());
     sim::RunResult result = machine.run();
     EXPECT_EQ(result.ending, sim::Ending::Exited);
-    EXPECT_TRUE(machine.record().dosCalls(0x3D).empty());
-    EXPECT_TRUE(machine.record().dosCalls(0x47).empty());
+    EXPECT_TRUE(machine.record().dosCalls(DosFunction::open).empty());
+    EXPECT_TRUE(machine.record().dosCalls(DosFunction::currentDirectory).empty());
     EXPECT_EQ(machine.record().count<sim::CellStore>(), 0u);
 }
 
@@ -346,7 +354,7 @@ TEST(CtrlBreak, AfterTheFirstPollOnAnOrdinaryDayLeavesAnEmptyBlueScreen) {
 TEST(NumericException, FromTheCoprocessorIsRaisedAtTheNextCheckPoint) {
     sim::Machine machine;
     machine.addFile("\\RERADIZ.CTL", support::triggerDayFile("5"));
-    machine.interruptAt(sim::ticks(30.5), 0x02);
+    machine.interruptAt(sim::ticks(30.5), hardware::Vector::nonMaskable);
     machine.run();
     EXPECT_EQ(support::rowStart(machine, 4, 24), "Error 6 at pgm-ctr: 150 ");
 }

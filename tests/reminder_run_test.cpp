@@ -46,11 +46,11 @@ TEST(ReminderRun, AtTheAfterCommandTitleAndFinalLineStandOverTheReminder) {
 
     EXPECT_EQ(row(machine, 1), padded(title));
     EXPECT_TRUE(support::rowHasAttribute(machine, 1, 1, 70, support::whiteOnRed));
-    EXPECT_TRUE(support::rowHasAttribute(machine, 1, 71, 80, support::lightGrey));
+    EXPECT_TRUE(support::rowHasAttribute(machine, 1, 71, 80, support::lightGreyOnBlack));
     // The final line covers the countdown; the reminder's rest of row 2 stays.
     EXPECT_EQ(row(machine, 2), padded(finalLine + reminderLine2.substr(finalLine.size())));
     EXPECT_TRUE(support::rowHasAttribute(machine, 2, 1, 54, support::yellowOnMagenta));
-    EXPECT_TRUE(support::rowHasAttribute(machine, 2, 55, 80, support::lightGrey));
+    EXPECT_TRUE(support::rowHasAttribute(machine, 2, 55, 80, support::lightGreyOnBlack));
     for (int r = 3; r <= 25; ++r) {
         EXPECT_EQ(row(machine, r), support::blanks(80)) << "row " << r;
     }
@@ -199,7 +199,10 @@ TEST_P(RunAfterSwitch, OnlyExactlyNSuppressesTheAfterCommand) {
 INSTANTIATE_TEST_SUITE_P(Values, RunAfterSwitch,
                          testing::Values(RunAfterCase{"N", 1}, RunAfterCase{"n", 2},
                                          RunAfterCase{"N ", 2}, RunAfterCase{"", 2},
-                                         RunAfterCase{" N", 1}, RunAfterCase{"NO", 2}));
+                                         RunAfterCase{" N", 1}, RunAfterCase{"NO", 2}),
+                         support::describedName([](const RunAfterCase& c) {
+                             return std::string("runAfter_") + c.runAfter + "_";
+                         }));
 
 TEST(ReminderRun, LongReminderScrollsAndTheTitleOverwritesWhatIsLeft) {
     std::string longNotes;

@@ -1,13 +1,14 @@
 // The scenario runner's output is read by scripts: its lines and their order.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "golden.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/snapshot.h"
-#include "reminder/closing_art.h"
 #include "support.h"
 
 namespace {
@@ -29,14 +30,15 @@ TEST(RunnerOutput, ScreenAttributesCursorShapeExitAndExecLines) {
     std::vector<std::string> out = lines(sim::snapshotText(machine, result));
     ASSERT_EQ(out.size(), 1u + 25 + 1 + 25 + 3 + 2);
     EXPECT_EQ(out[0], "screen 3 80x25 page 0");
-    EXPECT_EQ(out[18], "|" + std::string(reradiz::titleLine.bytes, reradiz::titleLine.length) +
-                           support::blanks(10) + "|");
-    EXPECT_EQ(out[26], "attributes");
-    std::string blueRow;
-    for (int i = 0; i < 80; ++i) {
-        blueRow += "1F";
+    // The rows and the attributes are those of the closing screen's golden file.
+    const std::optional<std::string> closing = golden::text("closing_mode3");
+    ASSERT_TRUE(closing);
+    const std::vector<std::string> want = lines(*closing);
+    ASSERT_GE(want.size(), 53u);
+    for (size_t line = 1; line <= 51; ++line) {
+        EXPECT_EQ(out[line], want[line]) << "line " << line + 1;
     }
-    EXPECT_EQ(out[27], blueRow);
+    EXPECT_EQ(out[26], "attributes");
     EXPECT_EQ(out[52], "cursor 19 1");
     EXPECT_EQ(out[53], "shape 06 07 visible");
     EXPECT_EQ(out[54], "exit 0");

@@ -5,17 +5,11 @@
 #include "platform/hardware.h"
 #include "platform/services.h"
 #include "platform/sim/machine.h"
+#include "support.h"
 
 namespace {
 
-void spinTicks(uint32_t tickCount) {
-    uint16_t last = platform::readTickCounter();
-    for (uint32_t passed = 0; passed < tickCount;) {
-        uint16_t now = platform::readTickCounter();
-        passed += static_cast<uint16_t>(now - last);
-        last = now;
-    }
-}
+using support::spinTicks;
 
 TEST(VirtualTime, SpinningLandsOnTheNextTickBoundary) {
     sim::Machine machine;

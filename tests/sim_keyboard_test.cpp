@@ -8,20 +8,14 @@
 #include "platform/hardware.h"
 #include "platform/services.h"
 #include "platform/sim/machine.h"
+#include "support.h"
 
 namespace {
 
 constexpr uint32_t breakFlagAddress =
     hardware::BiosData::segment * 16 + hardware::BiosData::breakFlag;
 
-void spinTicks(uint32_t tickCount) {
-    uint16_t last = platform::readTickCounter();
-    for (uint32_t passed = 0; passed < tickCount;) {
-        uint16_t now = platform::readTickCounter();
-        passed += static_cast<uint16_t>(now - last);
-        last = now;
-    }
-}
+using support::spinTicks;
 
 struct KeyCase {
     const char* name;

@@ -7,7 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/services.h"
 #include "platform/sim/machine.h"
+#include "tests/colours.h"
 
 namespace support {
 
@@ -19,10 +21,45 @@ struct CaseName {
     }
 };
 
-constexpr uint8_t lightGrey = 0x07;
-constexpr uint8_t whiteOnBlue = 0x1F;
-constexpr uint8_t whiteOnRed = 0x4F;
-constexpr uint8_t yellowOnMagenta = 0x5E;
+// Names parameterised cases that carry no name of their own: the case's number,
+// then what `describe` says of it, with every character a test name cannot hold
+// turned into an underscore ("7_runAfter_N_").
+template <class Describe>
+struct DescribedName {
+    Describe describe;
+
+    template <class Case>
+    std::string operator()(const testing::TestParamInfo<Case>& info) const {
+        std::string name = std::to_string(info.index) + "_";
+        for (char c : std::string(describe(info.param))) {
+            const bool plain =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+            name += plain ? c : '_';
+        }
+        return name;
+    }
+};
+
+template <class Describe>
+DescribedName<Describe> describedName(Describe describe) {
+    return DescribedName<Describe>{describe};
+}
+
+using colours::lightGreyOnBlack;
+using colours::whiteOnBlue;
+using colours::whiteOnRed;
+using colours::yellowOnMagenta;
+
+// Waits on the BIOS tick counter, as a program does, until `tickCount` ticks have
+// passed; on the simulated PC each wait moves virtual time to the next tick.
+inline void spinTicks(uint32_t tickCount) {
+    uint16_t last = platform::readTickCounter();
+    for (uint32_t passed = 0; passed < tickCount;) {
+        uint16_t now = platform::readTickCounter();
+        passed += static_cast<uint16_t>(now - last);
+        last = now;
+    }
+}
 
 // A control file as an editor writes it: every line ended by CR LF.
 inline std::string controlFile(std::initializer_list<const char*> lines) {

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "console/console.h"
+#include "platform/dos_functions.h"
 #include "platform/sim/machine.h"
-#include "runtime/run_state.h"
+#include "reminder/program.h"
+#include "tests/colours.h"
 
 namespace {
 
@@ -28,7 +30,8 @@ void printControlFileReads() {
         machine.addFile("\\RERADIZ.CTL", file);
         machine.run();
         std::printf("  %8zu %8zu %8zu %8zu\n", file.size(), (file.size() + 127) / 128,
-                    machine.record().dosCalls(0x3F).size(), machine.record().dosCalls(0x42).size());
+                    machine.record().dosCalls(DosFunction::read).size(),
+                    machine.record().dosCalls(DosFunction::movePointer).size());
     }
 }
 
@@ -40,7 +43,7 @@ void printCellStores() {
         std::string item(length, 'x');
         size_t before = 0;
         machine.runWith([&] {
-            reradiz::runState = reradiz::RunState{};
+            reradiz::resetRun();
             reradiz::openConsole();
             before = machine.record().count<sim::CellStore>();
             reradiz::writeText(reradiz::ConstText{item.data(), length});
@@ -56,7 +59,7 @@ void printScrolls() {
     size_t copies = 0;
     size_t fills = 0;
     machine.runWith([&] {
-        reradiz::runState = reradiz::RunState{};
+        reradiz::resetRun();
         reradiz::openConsole();
         reradiz::moveCursor(24, 1);
         size_t copiesBefore = machine.record().count<sim::CellCopy>();
@@ -82,10 +85,10 @@ void printCountdownAndMemory() {
         if (store == nullptr || store->offset != 160) {  // row 2, column 1
             continue;
         }
-        if ((store->cell >> 8) == 0x4F && first == 0) {
+        if ((store->cell >> 8) == colours::whiteOnRed && first == 0) {
             first = entry.clock;
         }
-        if ((store->cell >> 8) == 0x5E && last == 0) {
+        if ((store->cell >> 8) == colours::yellowOnMagenta && last == 0) {
             last = entry.clock;
         }
     }

@@ -3,8 +3,9 @@
 // takes before the BIOS sees it.
 #include <gtest/gtest.h>
 
-#include "reminder/closing_art.h"
+#include "tests/dosbox/capture_screen.h"
 #include "tests/dosbox/screen_checks.h"
+#include "tests/golden.h"
 
 namespace dosbox {
 namespace {
@@ -36,14 +37,17 @@ TEST(DosboxCtrlBreak, DuringTheCountdownEndsAtTheNextCountdownLine) {
     expected.put(1, 1, reminderLine1, lightGreyOnBlack);
     expected.put(2, 1, reminderLine2, lightGreyOnBlack);
     expected.put(3, 1, reminderLine3, lightGreyOnBlack);
-    expected.put(1, 1, std::string(reradiz::titleLine.bytes, reradiz::titleLine.length),
-                 whiteOnRed);
     // A count with fewer digits than the first leaves the last "s" of the longer
     // lines standing behind it.
     const std::string line = prefix + numberText(shown) + " Seconds";
     const size_t longest = prefix.size() + numberText(countdownSeconds).size() + 8;
     expected.put(2, 1, line + std::string(longest - line.size(), 's'), whiteOnRed);
-    expectRows(screen, expected);
+    // The title over row 1 is the one the demo's golden screen shows.
+    golden::expectCells(screenState(screen), "demo_after_command", {{1, 1, 70}});
+    std::vector<Region> belowTheTitle = {{1, 71, 80}};
+    for (int row = 2; row <= capture::screenRows; ++row)
+        belowTheTitle.push_back({row, 1, 80});
+    expectCells(screen, expected, belowTheTitle);
 
     // The program ended at the next countdown line, before writing it.
     expectCursorAt(screen, 2, 1);

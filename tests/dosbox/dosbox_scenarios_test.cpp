@@ -2,18 +2,33 @@
 // moment the program returned to it.
 #include <gtest/gtest.h>
 
-#include "reminder/closing_art.h"
+#include "platform/hardware.h"
 #include "reminder/step_location.h"
 #include "runtime/run_state.h"
+#include "tests/dosbox/capture_screen.h"
 #include "tests/dosbox/screen_checks.h"
+#include "tests/golden.h"
 
 namespace dosbox {
 namespace {
 
 using namespace reradiz;
 
-std::string title() {
-    return std::string(titleLine.bytes, titleLine.length);
+// The program's own cells while the after-command runs: the title over row 1 and
+// the final countdown line over row 2. The rest is the reminder text the command
+// interpreter typed.
+const std::vector<golden::Region> titleAndFinalLine = {{1, 1, 70}, {2, 1, 54}};
+
+std::vector<golden::Region> besideTitleAndFinalLine() {
+    std::vector<golden::Region> regions = {{1, 71, 80}, {2, 55, 80}};
+    for (int row = 3; row <= capture::screenRows; ++row)
+        regions.push_back({row, 1, 80});
+    return regions;
+}
+
+// The closing screen covers the whole screen, so every cell is the program's.
+void expectClosingScreen(const Capture& capture) {
+    golden::expectScreen(screenState(capture), "closing_mode3");
 }
 
 // After a start on row 1 of a cleared screen, a report goes on row 2.
@@ -30,14 +45,18 @@ void expectErrorReport(const Outcome& outcome, int number, int location) {
 TEST(DosboxScenario, AnotherDayEndsWithTheClosingScreenAlone) {
     const Outcome outcome = runOrFail(otherDay());
     ASSERT_TRUE(outcome.capture);
-    expectRows(*outcome.capture, closingScreen());
+    expectClosingScreen(*outcome.capture);
     expectCursorAt(*outcome.capture, 19, 1);
     expectCleanEnd(*outcome.capture);
     EXPECT_EQ(outcome.driveFiles.count("MID.BIN"), 0u) << "the after-command ran on another day";
 }
 
 TEST(DosboxScenario, MissingControlFileIsError53AtTheOpeningStep) {
-    expectErrorReport(runOrFail(missingControlFile()), 53, StepLocation::openControlFile);
+    const Outcome outcome = runOrFail(missingControlFile());
+    expectErrorReport(outcome, 53, StepLocation::openControlFile);
+    ASSERT_TRUE(outcome.capture);
+    // The start cleared the screen, so every cell is the program's or as it cleared it.
+    golden::expectScreen(screenState(*outcome.capture), "error_no_control_file");
 }
 
 TEST(DosboxScenario, EmptyControlFileIsError62AtTheFirstNumber) {
@@ -57,24 +76,28 @@ TEST(DosboxScenario, TriggerDateShowsTheReminderCountsDownAndRunsTheAfterCommand
     // row 2, and the cursor on row 3 where the command's own output starts.
     const std::optional<Capture> during = outcome.captureFile("MID.BIN");
     ASSERT_TRUE(during) << "the after-command did not run";
-    ExpectedScreen expected;
-    expected.put(1, 1, reminderLine1, lightGreyOnBlack);
-    expected.put(2, 1, reminderLine2, lightGreyOnBlack);
-    expected.put(3, 1, reminderLine3, lightGreyOnBlack);
-    expected.put(1, 1, title(), whiteOnRed);
-    expected.put(2, 1, "Delaying " + numberText(0) + " Seconds ALL DONE!!!!!!!!! Call PELU Today",
-                 yellowOnMagenta);
-    expectRows(*during, expected);
+    golden::expectCells(screenState(*during), "demo_after_command", titleAndFinalLine);
+    golden::expectCursor(screenState(*during), "demo_after_command");
+    ExpectedScreen typed;
+    typed.put(1, 1, reminderLine1, lightGreyOnBlack);
+    typed.put(2, 1, reminderLine2, lightGreyOnBlack);
+    typed.put(3, 1, reminderLine3, lightGreyOnBlack);
+    expectCells(*during, typed, besideTitleAndFinalLine());
     expectCursorAt(*during, 3, 1);
     EXPECT_EQ(during->header.cursorShape, outcome.capture->header.cursorShapeBefore)
         << "the cursor shows, in the shape found at start, while a command runs";
     // Every hook but the critical-error handler is handed back while a command runs.
     const capture::Header& atStart = outcome.capture->header;
-    for (int vector : {0x00, 0x02, 0x04, 0x09, 0x34, 0x35, 0x38, 0x3E}) {
+    std::vector<int> handedBack = {hardware::Vector::divideError, hardware::Vector::nonMaskable,
+                                   hardware::Vector::overflow, hardware::Vector::keyboard};
+    for (int v = hardware::Vector::firstEmulator; v <= hardware::Vector::lastEmulator; ++v)
+        handedBack.push_back(v);
+    for (int vector : handedBack) {
         EXPECT_EQ(during->header.vectorsAfter[vector], atStart.vectorsBefore[vector])
             << "vector " << std::hex << vector << "h still hooked during the command";
     }
-    EXPECT_NE(during->header.vectorsAfter[0x24], atStart.vectorsBefore[0x24])
+    EXPECT_NE(during->header.vectorsAfter[hardware::Vector::criticalError],
+              atStart.vectorsBefore[hardware::Vector::criticalError])
         << "the critical-error handler stays in place during the command";
 
     // DOSBox's coprocessor starts in its initial state, 037Fh. A command runs with
@@ -85,7 +108,7 @@ TEST(DosboxScenario, TriggerDateShowsTheReminderCountsDownAndRunsTheAfterCommand
         << "control word while the command runs";
     EXPECT_EQ(atStart.coprocessorControlAfter, 0x1372) << "control word the program left";
 
-    expectRows(*outcome.capture, closingScreen());
+    expectClosingScreen(*outcome.capture);
     expectCursorAt(*outcome.capture, 19, 1);
     expectCleanEnd(*outcome.capture);
 }
@@ -101,16 +124,14 @@ TEST(DosboxScenario, CriticalErrorDuringTheAfterCommandIsIgnoredThenReportedAsEr
     // The command ran to its end; then the recorded error is raised at the step that
     // ran it, on a fresh row below the console's cursor (row 3, where the command
     // began).
+    golden::expectCells(screenState(*outcome.capture), "demo_after_command", titleAndFinalLine);
     ExpectedScreen expected;
     expected.put(1, 1, reminderLine1, lightGreyOnBlack);
     expected.put(2, 1, reminderLine2, lightGreyOnBlack);
     expected.put(3, 1, reminderLine3, lightGreyOnBlack);
-    expected.put(1, 1, title(), whiteOnRed);
-    expected.put(2, 1, "Delaying " + numberText(0) + " Seconds ALL DONE!!!!!!!!! Call PELU Today",
-                 yellowOnMagenta);
     const std::string report = errorReport(71, StepLocation::runAfterCommand);
     expected.put(4, 1, report, lightGreyOnBlack);
-    expectRows(*outcome.capture, expected);
+    expectCells(*outcome.capture, expected, besideTitleAndFinalLine());
     expectCursorAt(*outcome.capture, 4, static_cast<int>(report.size()) + 1);
     expectCleanEnd(*outcome.capture);
 }
@@ -120,7 +141,7 @@ TEST(DosboxScenario, RunAfterNRunsNoAfterCommand) {
     ASSERT_TRUE(outcome.capture);
     EXPECT_EQ(outcome.driveFiles.count("MID.BIN"), 0u)
         << "the after-command ran although runAfter is N";
-    expectRows(*outcome.capture, closingScreen());
+    expectClosingScreen(*outcome.capture);
     expectCursorAt(*outcome.capture, 19, 1);
     expectCleanEnd(*outcome.capture);
 }
@@ -132,6 +153,43 @@ TEST(DosboxScenario, NoComspecIsError5AtTheTypeCommandOnAClearedScreen) {
 TEST(DosboxScenario, ComspecNamingAMissingFileIsError53AtTheTypeCommand) {
     expectErrorReport(runOrFail(comspecNamingMissingFile()), 53, StepLocation::runTypeCommand);
 }
+
+// The demo folder, with an after-command that saves the screen while it runs: the
+// screen then and at the end against the demo's golden screens.
+TEST(DosboxScenario, TheDemoMatchesItsGoldenScreens) {
+    const Outcome outcome = runOrFail(demoTriggerDay());
+    ASSERT_TRUE(outcome.capture);
+    const std::optional<Capture> during = outcome.captureFile("MID.BIN");
+    ASSERT_TRUE(during) << "the after-command did not run";
+    golden::expectCells(screenState(*during), "demo_after_command", titleAndFinalLine);
+    golden::expectCursor(screenState(*during), "demo_after_command");
+    // COMMAND.COM typed the rest of the demo's notes; the stand-in interpreter of the
+    // simulated PC types them alike.
+    golden::expectCells(screenState(*during), "demo_after_command", besideTitleAndFinalLine());
+    golden::expectScreen(screenState(*outcome.capture), "demo_end");
+    expectCleanEnd(*outcome.capture);
+}
+
+// Started in 40-column colour and in monochrome text, the closing screen is the one
+// the golden files show for those modes. Every cell is the program's: the screen was
+// cleared before it started. Mode 3 is the scenarios above.
+class DosboxClosingScreen : public testing::TestWithParam<int> {};
+
+TEST_P(DosboxClosingScreen, MatchesTheGoldenScreenOfTheMode) {
+    Scenario scenario = otherDay();
+    scenario.videoMode = GetParam();
+    const Outcome outcome = runOrFail(scenario);
+    ASSERT_TRUE(outcome.capture);
+    EXPECT_EQ(outcome.capture->header.videoMode, GetParam()) << "the mode did not take";
+    golden::expectScreen(screenState(*outcome.capture),
+                         "closing_mode" + std::to_string(GetParam()));
+    expectCleanEnd(*outcome.capture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DosboxClosingScreen, testing::Values(1, 7),
+                         [](const testing::TestParamInfo<int>& mode) {
+                             return "Mode" + std::to_string(mode.param);
+                         });
 
 TEST(DosboxScenario, Dos1GetsTheVersionMessageAndNothingElse) {
     const Outcome outcome = runOrFail(dosVersion1());

@@ -229,7 +229,12 @@ std::string configuration(const Scenario& scenario, const fs::path& drive) {
         conf << "cd \\" << dosPath(scenario.directory) << "\n";
     if (scenario.dosVersion)
         conf << "ver set " << *scenario.dosVersion << "\n";
-    conf << "cls\nC:\\CAPTURE.EXE " << (scenario.keepProgramSegment ? "/F " : "")
+    // DOSBox's CLS sets mode 3 again, so another mode is set after it; setting a
+    // mode clears the screen too.
+    conf << "cls\n";
+    if (scenario.videoMode)
+        conf << "C:\\CAPTURE.EXE /V " << *scenario.videoMode << "\n";
+    conf << "C:\\CAPTURE.EXE " << (scenario.keepProgramSegment ? "/F " : "")
          << "C:\\OUT.BIN C:\\RERADIZ.EXE";
     if (scenario.environment)
         conf << " C:\\ENV.TXT";

@@ -31,6 +31,8 @@ struct Scenario {
     // Press Ctrl+Scroll Lock on the keyboard; runs DOSBox on a private X display
     // instead of headless.
     std::optional<KeyPress> ctrlBreak;
+    // The text mode RERADIZ.EXE starts in (set with CAPTURE /V after CLS); empty: 3.
+    std::optional<int> videoMode;
     // Show DOSBox in a window on the caller's display instead of headless.
     bool window = false;
     // Note when DOSBox opens each file of drive C: (host clock).

@@ -20,13 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/hardware.h"
 #include "tests/dosbox/dosbox_session.h"
 
 namespace {
 
 using namespace dosbox;
 
-constexpr double secondsPerTick = 65536.0 / 1193182.0;
+constexpr double secondsPerTick =
+    static_cast<double>(hardware::ticksPerSecondDivisor) / hardware::timerInputHz;
 
 struct ExeHeader {
     uint16_t magic, lastPageBytes, pages, relocations, headerParagraphs, minExtra, maxExtra, ss, sp,

@@ -14,7 +14,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/sim/cp437.h"
+#include "platform/sim/snapshot.h"
+#include "tests/dosbox/capture_screen.h"
 #include "tests/dosbox/dosbox_session.h"
 
 namespace fs = std::filesystem;
@@ -34,32 +35,6 @@ std::string todayDate() {
     char text[16];
     std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
     return text;
-}
-
-void printCapture(const dosbox::Capture& capture) {
-    const int columns = capture.columns();
-    std::printf("screen %u %dx25 page %u\n", capture.header.videoMode, columns,
-                capture.header.activePage);
-    for (int row = 1; row <= 25; ++row) {
-        std::string bytes;
-        for (int column = 1; column <= columns; ++column) {
-            uint8_t character = capture.cell(row, column).character;
-            bytes += static_cast<char>(character == 0 ? ' ' : character);
-        }
-        std::printf("|%s|\n", sim::cp437ToUtf8(bytes).c_str());
-    }
-    std::printf("attributes\n");
-    for (int row = 1; row <= 25; ++row) {
-        for (int column = 1; column <= columns; ++column) {
-            std::printf("%02X", capture.cell(row, column).attribute);
-        }
-        std::printf("\n");
-    }
-    std::printf("cursor %d %d\n", capture.cursorRow(), capture.cursorColumn());
-    uint16_t shape = capture.header.cursorShape;
-    std::printf("shape %02X %02X %s\n", shape >> 8, shape & 0xFF,
-                (shape & 0x2000) ? "hidden" : "visible");
-    std::printf("exit %d\n", capture.returnCode());
 }
 
 }  // namespace
@@ -110,6 +85,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "reradiz-dos: %s\n", outcome.problem.c_str());
         return 1;
     }
-    printCapture(*outcome.capture);
+    std::fputs(sim::screenText(dosbox::screenState(*outcome.capture)).c_str(), stdout);
     return 0;
 }

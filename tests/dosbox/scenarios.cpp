@@ -1,6 +1,7 @@
 #include "tests/dosbox/scenarios.h"
 
-#include "reminder/closing_art.h"
+#include <fstream>
+#include <iterator>
 
 namespace dosbox {
 
@@ -79,6 +80,22 @@ Scenario criticalErrorInTheAfterCommand() {
     return withControlFile({"0", "03-07-1991", "Y", criticalErrorCommand, "\\REMIND.TXT"});
 }
 
+Scenario demoTriggerDay() {
+    Scenario scenario;
+    scenario.date = "1991-03-15 09:00:00";
+    for (const char* name : {"RERADIZ.CTL", "NOTES.TXT"}) {
+        std::ifstream in(std::string(RERADIZ_DEMO_DIR) + "/" + name, std::ios::binary);
+        scenario.files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The fourth line is the after-command.
+    std::string& control = scenario.files["RERADIZ.CTL"];
+    size_t start = 0;
+    for (int line = 1; line < 4; ++line)
+        start = control.find("\r\n", start) + 2;
+    control.replace(start, control.find("\r\n", start) - start, snapshotCommand);
+    return scenario;
+}
+
 ExpectedScreen::ExpectedScreen(int columns, uint8_t attribute)
     : columns_(columns), cells_(static_cast<size_t>(columns * capture::screenRows)) {
     fill(attribute);
@@ -98,22 +115,6 @@ void ExpectedScreen::put(int row, int column, const std::string& text, uint8_t a
 
 ScreenCell ExpectedScreen::cell(int row, int column) const {
     return cells_[static_cast<size_t>((row - 1) * columns_ + column - 1)];
-}
-
-ExpectedScreen closingScreen() {
-    ExpectedScreen screen(80, whiteOnBlue);
-    auto text = [](reradiz::ConstText t) { return std::string(t.bytes, t.length); };
-    int row = 1;
-    for (const reradiz::ConstText& line : reradiz::closingArtA)
-        screen.put(row++, 1, text(line), whiteOnBlue);
-    screen.put(row++, 1, text(reradiz::closingGap), whiteOnBlue);
-    for (const reradiz::ConstText& line : reradiz::closingArtB)
-        screen.put(row++, 1, text(line), whiteOnBlue);
-    screen.put(row++, 1, text(reradiz::closingGap), whiteOnBlue);
-    for (const reradiz::ConstText& line : reradiz::closingPhone)
-        screen.put(row++, 1, text(line), whiteOnBlue);
-    screen.put(row, 1, text(reradiz::titleLine), whiteOnBlue);
-    return screen;
 }
 
 std::string numberText(int value) {

@@ -7,19 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/hardware.h"
+#include "tests/colours.h"
 #include "tests/dosbox/capture_file.h"
 #include "tests/dosbox/dosbox_session.h"
 
 namespace dosbox {
 
-constexpr uint8_t lightGreyOnBlack = 0x07;
-constexpr uint8_t whiteOnBlue = 0x1F;
-constexpr uint8_t whiteOnRed = 0x4F;
-constexpr uint8_t yellowOnMagenta = 0x5E;
+using colours::lightGreyOnBlack;
+using colours::whiteOnBlue;
+using colours::whiteOnRed;
+using colours::yellowOnMagenta;
 
 // The vector DOS itself points at the parent's return address around every
 // load-and-execute; it says nothing about the program.
-constexpr uint16_t terminateAddressVector = 0x22;
+constexpr uint16_t terminateAddressVector = hardware::Vector::terminateAddress;
 
 // Lines of the reminder text shown on the trigger date: the first two reach past
 // the title and past the final countdown line, so the cells the program leaves alone
@@ -46,6 +48,8 @@ Scenario noComspec();
 Scenario comspecNamingMissingFile();
 Scenario dosVersion1();
 Scenario criticalErrorInTheAfterCommand();
+// examples/demo on its trigger date, with the after-command that saves the screen.
+Scenario demoTriggerDay();
 
 // A text screen as the tests expect it, cell by cell.
 class ExpectedScreen {
@@ -60,9 +64,6 @@ class ExpectedScreen {
     int columns_;
     std::vector<ScreenCell> cells_;
 };
-
-// The closing screen as the program's own constants draw it, over a blue screen.
-ExpectedScreen closingScreen();
 
 // The report of a run-time error on row 2, after a start at row 1.
 std::string errorReport(int number, int location);

@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/dosbox/capture_file.h"
 #include "tests/dosbox/dosbox_session.h"
 #include "tests/dosbox/scenarios.h"
+#include "tests/golden.h"
 
 namespace dosbox {
 
@@ -35,6 +37,29 @@ inline void expectRows(const Capture& capture, const ExpectedScreen& expected, i
                 ADD_FAILURE() << "row " << row << " column " << column << ": expected "
                               << describe(want) << ", found " << describe(got)
                               << "\n  row reads: " << capture.rowText(row);
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "cells that differ";
+}
+
+using Region = golden::Region;
+
+// Only the cells in `regions`.
+inline void expectCells(const Capture& capture, const ExpectedScreen& expected,
+                        const std::vector<Region>& regions) {
+    ASSERT_EQ(capture.columns(), expected.columns());
+    int mismatches = 0;
+    for (const Region& region : regions) {
+        for (int column = region.firstColumn; column <= region.lastColumn; ++column) {
+            const ScreenCell want = expected.cell(region.row, column);
+            const ScreenCell got = capture.cell(region.row, column);
+            if (want.character == got.character && want.attribute == got.attribute)
+                continue;
+            if (++mismatches <= 12) {
+                ADD_FAILURE() << "row " << region.row << " column " << column << ": expected "
+                              << describe(want) << ", found " << describe(got)
+                              << "\n  row reads: " << capture.rowText(region.row);
             }
         }
     }

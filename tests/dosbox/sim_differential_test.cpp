@@ -9,8 +9,8 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/hardware.h"
 #include "platform/sim/machine.h"
-#include "reminder/closing_art.h"
 #include "tests/dosbox/screen_checks.h"
 
 namespace dosbox {
@@ -118,17 +118,11 @@ SimOutcome runOnSim(const Scenario& scenario, const Prepare& prepare = {}) {
         prepare(machine);
     outcome.result = machine.run();
     outcome.capture = snapshot(machine);
+    outcome.keysWaiting = machine.keyboardBuffer().size();
     for (const sim::ExecCall& call : machine.execCalls())
         outcome.execClocks.push_back(call.clock);
     return outcome;
 }
-
-// A rectangle of cells the program writes itself, 1-based and inclusive.
-struct Region {
-    int row;
-    int firstColumn;
-    int lastColumn;
-};
 
 std::vector<Region> wholeScreen() {
     std::vector<Region> all;
@@ -160,7 +154,8 @@ void expectSameCells(const Capture& inDosbox, const Capture& onSim,
 void expectSameCursor(const Capture& inDosbox, const Capture& onSim, const std::string& what) {
     EXPECT_EQ(inDosbox.header.biosCursorWord, onSim.header.biosCursorWord)
         << what << ": cursor word";
-    EXPECT_EQ(inDosbox.header.cursorShape & 0x2000, onSim.header.cursorShape & 0x2000)
+    EXPECT_EQ(inDosbox.header.cursorShape & hardware::cursorOffBit,
+              onSim.header.cursorShape & hardware::cursorOffBit)
         << what << ": cursor shown or hidden";
 }
 

@@ -1,0 +1,140 @@
+// What CAPTURE.EXE reads of the machine, and the one file write every job ends with.
+#include <stddef.h>
+#include <stdint.h>
+
+#include "platform/dos/real_mode.h"
+#include "platform/dos_functions.h"
+#include "platform/hardware.h"
+#include "tests/dosbox/capture/capture.h"
+
+namespace capture {
+
+using platform::dos::callDos;
+using platform::dos::DosRegisters;
+using platform::dos::dosRequest;
+using platform::dos::offsetOf;
+using platform::dos::peekByte;
+using platform::dos::peekWord;
+namespace BiosData = hardware::BiosData;
+
+Header header;
+
+namespace {
+
+uint16_t screen[80 * screenRows];
+
+uint32_t readVector(uint16_t vector) {
+    const uint16_t at = static_cast<uint16_t>(vector * 4);
+    return static_cast<uint32_t>(peekWord(0, static_cast<uint16_t>(at + 2))) << 16 |
+           peekWord(0, at);
+}
+
+}  // namespace
+
+void say(const char* dollarText) {
+    DosRegisters r = dosRequest(DosFunction::writeString);
+    r.dx = offsetOf(dollarText);
+    callDos(r);
+}
+
+bool writeFile(const char* name, const void* first, uint16_t firstBytes, const void* second,
+               uint16_t secondBytes) {
+    DosRegisters r = dosRequest(DosFunction::create);
+    r.dx = offsetOf(name);
+    callDos(r);
+    if (r.carry)
+        return false;
+    const uint16_t handle = r.ax;
+    DosRegisters w = dosRequest(DosFunction::write);
+    w.bx = handle;
+    w.cx = firstBytes;
+    w.dx = offsetOf(first);
+    callDos(w);
+    DosRegisters w2 = dosRequest(DosFunction::write);
+    w2.bx = handle;
+    w2.cx = secondBytes;
+    w2.dx = offsetOf(second);
+    callDos(w2);
+    DosRegisters c = dosRequest(DosFunction::close);
+    c.bx = handle;
+    callDos(c);
+    return !w.carry && !w2.carry;
+}
+
+uint32_t readTicks() {
+    asm volatile("cli");
+    const uint32_t ticks =
+        static_cast<uint32_t>(peekWord(BiosData::segment, BiosData::tickCounterHigh)) << 16 |
+        peekWord(BiosData::segment, BiosData::tickCounter);
+    asm volatile("sti");
+    return ticks;
+}
+
+void readVectors(When when) {
+    for (uint16_t v = 0; v < vectorCount; ++v) {
+        if (when == When::Before)
+            header.vectorsBefore[v] = readVector(v);
+        else
+            header.vectorsAfter[v] = readVector(v);
+    }
+}
+
+Cursor readCursor(uint8_t page) {
+    uint16_t ax = static_cast<uint16_t>(VideoService::readCursor << 8),
+             bx = static_cast<uint16_t>(page << 8), cx = 0, dx = 0;
+    asm volatile("pushl %%ebp\n\tint %[video]\n\tpopl %%ebp"
+                 : "+a"(ax), "+b"(bx), "=c"(cx), "=d"(dx)
+                 : [video] "i"(hardware::Vector::video)
+                 : "esi", "edi", "memory", "cc");
+    return Cursor{static_cast<uint8_t>(dx >> 8), static_cast<uint8_t>(dx), cx};
+}
+
+uint8_t activePage() {
+    return peekByte(BiosData::segment, BiosData::activePage);
+}
+
+void noteDosVersion() {
+    DosRegisters version = dosRequest(DosFunction::getVersion);
+    callDos(version);
+    header.dosVersion = version.ax;
+}
+
+uint16_t coprocessorControlWord() {
+    uint16_t control = 0;
+    asm volatile("fnstcw %0" : "+m"(control));
+    return control;
+}
+
+bool saveScreen(const char* outName) {
+    uint16_t ax = static_cast<uint16_t>(VideoService::getMode << 8), bx = 0;
+    asm volatile("pushl %%ebp\n\tint %[video]\n\tpopl %%ebp"
+                 : "+a"(ax), "+b"(bx)
+                 : [video] "i"(hardware::Vector::video)
+                 : "ecx", "edx", "esi", "edi", "memory", "cc");
+    header.magic = magic;
+    header.videoMode = static_cast<uint8_t>(ax);
+    header.activePage = static_cast<uint8_t>(bx >> 8);
+    const Cursor cursor = readCursor(header.activePage);
+    header.cursorRow = cursor.row;
+    header.cursorColumn = cursor.column;
+    header.cursorShape = cursor.shape;
+
+    header.columns = peekWord(BiosData::segment, BiosData::columns);
+    header.pageStartOffset = peekWord(BiosData::segment, BiosData::pageStart);
+    header.biosCursorWord = peekWord(
+        BiosData::segment, static_cast<uint16_t>(BiosData::cursorWords + 2 * header.activePage));
+    header.keyboardHead = peekWord(BiosData::segment, BiosData::keyboardHead);
+    header.keyboardTail = peekWord(BiosData::segment, BiosData::keyboardTail);
+    header.shiftFlags = peekByte(BiosData::segment, BiosData::shiftFlags);
+
+    const uint16_t columns = header.columns <= 80 ? header.columns : 80;
+    const uint16_t segment = header.videoMode == 7 ? hardware::ScreenSegment::monochrome
+                                                   : hardware::ScreenSegment::colour;
+    const uint16_t cells = static_cast<uint16_t>(columns * screenRows);
+    for (uint16_t i = 0; i < cells; ++i) {
+        screen[i] = peekWord(segment, static_cast<uint16_t>(header.pageStartOffset + 2 * i));
+    }
+    return writeFile(outName, &header, sizeof header, screen, static_cast<uint16_t>(2 * cells));
+}
+
+}  // namespace capture
