@@ -12,5 +12,5 @@ dosStart:
     movzwl %sp, %esp
     xorl %ebp, %ebp
     calll captureMain
-    movb $0x4C, %ah
-    int $0x21
+    movb $dosFunctionExit, %ah
+    int $dosInterrupt
