@@ -230,7 +230,7 @@ std::string configuration(const Scenario& scenario, const fs::path& drive) {
     if (scenario.dosVersion)
         conf << "ver set " << *scenario.dosVersion << "\n";
     conf << "cls\nC:\\CAPTURE.EXE " << (scenario.keepProgramSegment ? "/F " : "")
-         << "C:\\OUT.BIN C:\\RERADIZ.EXE";
+         << "C:\\OUT.BIN C:\\" << dosPath(scenario.program);
     if (scenario.environment)
         conf << " C:\\ENV.TXT";
     conf << "\nexit\n";
@@ -297,7 +297,8 @@ Outcome runScenario(const Scenario& scenario) {
         writeBytes(drive / name, bytes);
     if (!scenario.directory.empty())
         fs::create_directories(drive / scenario.directory);
-    fs::copy_file(reradizExePath(), drive / "RERADIZ.EXE");
+    if (scenario.files.count(scenario.program) == 0)
+        fs::copy_file(reradizExePath(), drive / scenario.program);
     fs::copy_file(captureExePath(), drive / "CAPTURE.EXE");
     if (scenario.environment) {
         std::string block;
