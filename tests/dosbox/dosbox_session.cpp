@@ -277,6 +277,9 @@ int runHostProgram(const std::vector<std::string>& arguments,
 }
 
 Outcome runScenario(const Scenario& scenario) {
+    const char* emulator = getenv("RERADIZ_EMULATOR");
+    if (emulator != nullptr && std::string(emulator) == "dosbox-x")
+        return runScenarioInDosboxX(scenario);
     Outcome outcome;
     const bool needDisplay = scenario.ctrlBreak.has_value();
     outcome.problem = missingTools(needDisplay);

@@ -60,6 +60,11 @@ std::string missingTools(bool needDisplay);
 
 Outcome runScenario(const Scenario& scenario);
 
+// The same scenario in DOSBox-X on an 80386 (tests/dosbox-x). runScenario goes there
+// when RERADIZ_EMULATOR is dosbox-x, so that one scenario table and one set of checks
+// judge both emulators.
+Outcome runScenarioInDosboxX(const Scenario& scenario);
+
 // The programs built by the nested DOS build.
 std::string reradizExePath();
 std::string captureExePath();
