@@ -91,13 +91,14 @@ std::vector<uint8_t> fromBase64(const std::string& text) {
     return bytes;
 }
 
-const char* cpuTypeName(CpuType cpu) {
-    switch (cpu) {
-        case CpuType::i8086:
+// DOSBox-X's [cpu] cputype. A name it does not know gives an 80386 without a word.
+const char* cpuTypeName(Processor processor) {
+    switch (processor) {
+        case Processor::i8086:
             return "8086";
-        case CpuType::i80286:
+        case Processor::i80286:
             return "286";
-        case CpuType::i80386:
+        case Processor::i80386:
             break;
     }
     return "386";
@@ -174,7 +175,7 @@ std::string dosboxXBatch(const Scenario& scenario, StartedBy startedBy) {
     return batch.str();
 }
 
-DosboxXRun runInDosboxX(const Scenario& scenario, CpuType cpu, StartedBy startedBy) {
+DosboxXRun runInDosboxX(const Scenario& scenario, StartedBy startedBy) {
     DosboxXRun run;
     Outcome& outcome = run.outcome;
     outcome.problem = missingDosboxXTools();
@@ -185,6 +186,10 @@ DosboxXRun runInDosboxX(const Scenario& scenario, CpuType cpu, StartedBy started
     // DOSBox-X is driven through its console alone: no keys, no host file events.
     if (scenario.ctrlBreak || scenario.recordFileOpens) {
         outcome.problem = "keystrokes and file-open times are measured in DOSBox only";
+        return run;
+    }
+    if (startedBy == StartedBy::capture && scenario.processor != Processor::i80386) {
+        outcome.problem = "CAPTURE.EXE needs an 80386";
         return run;
     }
     if (scenario.environment && startedBy != StartedBy::capture) {
@@ -215,11 +220,11 @@ DosboxXRun runInDosboxX(const Scenario& scenario, CpuType cpu, StartedBy started
     }
     writeBytes(drive / batchName, dosboxXBatch(scenario, startedBy));
 
-    const std::string command = "node " + quoted(RERADIZ_DOSBOX_X_RUNNER) + " --modules " +
-                                quoted(RERADIZ_NODE_MODULES) + " --drive " +
-                                quoted(drive.string()) + " --batch " + batchName + " --cpu " +
-                                cpuTypeName(cpu) + " --dos " + quoted(dosVersionSetting(scenario)) +
-                                " --timeout " + std::to_string(runnerTimeoutSeconds) + " 2>&1";
+    const std::string command =
+        "node " + quoted(RERADIZ_DOSBOX_X_RUNNER) + " --modules " + quoted(RERADIZ_NODE_MODULES) +
+        " --drive " + quoted(drive.string()) + " --batch " + batchName + " --cpu " +
+        cpuTypeName(scenario.processor) + " --dos " + quoted(dosVersionSetting(scenario)) +
+        " --timeout " + std::to_string(runnerTimeoutSeconds) + " 2>&1";
     const auto started = Clock::now();
     std::string printed;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -264,7 +269,9 @@ DosboxXRun runInDosboxX(const Scenario& scenario, CpuType cpu, StartedBy started
 }
 
 Outcome runScenarioInDosboxX(const Scenario& scenario) {
-    return runInDosboxX(scenario, CpuType::i80386, StartedBy::capture).outcome;
+    const StartedBy startedBy =
+        scenario.processor == Processor::i80386 ? StartedBy::capture : StartedBy::batch;
+    return runInDosboxX(scenario, startedBy).outcome;
 }
 
 }  // namespace dosbox

@@ -12,9 +12,6 @@
 
 namespace dosbox {
 
-// DOSBox-X's [cpu] cputype: it can be a processor DOSBox cannot.
-enum class CpuType : uint8_t { i8086, i80286, i80386 };
-
 // CAPTURE.EXE needs an 80386. On any processor the batch can instead start the
 // program itself and have SNAP86.EXE save the screen into C:\OUT.BIN afterwards;
 // the return code is then the one DOS kept from the program.
@@ -29,7 +26,8 @@ struct DosboxXRun {
 // What is missing from the host for DOSBox-X runs, or "" when all is there.
 std::string missingDosboxXTools();
 
-DosboxXRun runInDosboxX(const Scenario& scenario, CpuType cpu, StartedBy startedBy);
+// On the scenario's processor, which must be an 80386 for CAPTURE.EXE.
+DosboxXRun runInDosboxX(const Scenario& scenario, StartedBy startedBy);
 
 // The batch file the run executes as C:\DXRUN.BAT.
 std::string dosboxXBatch(const Scenario& scenario, StartedBy startedBy);

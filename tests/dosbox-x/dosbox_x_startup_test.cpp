@@ -12,7 +12,7 @@ namespace {
 
 struct StartupCase {
     const char* name;
-    CpuType cpu;
+    Processor processor;
     std::optional<std::string> dosVersion;  // as for DOSBox's `ver set`
     uint16_t reportedVersion;               // function 30h: major low, minor high
     std::string message;
@@ -31,7 +31,8 @@ TEST_P(DosboxXStartup, ShowsOnlyTheMessageAndReturnsZero) {
     const StartupCase& c = GetParam();
     Scenario scenario = triggerDate(1, "Y");
     scenario.dosVersion = c.dosVersion;
-    const DosboxXRun run = runInDosboxX(scenario, c.cpu, StartedBy::batch);
+    scenario.processor = c.processor;
+    const DosboxXRun run = runInDosboxX(scenario, StartedBy::batch);
     ASSERT_EQ(run.outcome.problem, "");
     ASSERT_TRUE(run.outcome.capture);
     const Capture& screen = *run.outcome.capture;
@@ -52,18 +53,18 @@ TEST_P(DosboxXStartup, ShowsOnlyTheMessageAndReturnsZero) {
 INSTANTIATE_TEST_SUITE_P(
     Machines, DosboxXStartup,
     testing::Values(
-        StartupCase{"Processor8086", CpuType::i8086, std::nullopt, 0x0005, "No 80286/80386"},
-        StartupCase{"Processor80286", CpuType::i80286, std::nullopt, 0x0005, "No 80286/80386"},
-        StartupCase{"Dos110", CpuType::i80386, "1 10", 0x0A01, "Requires DOS 2/3.XX"},
+        StartupCase{"Processor8086", Processor::i8086, std::nullopt, 0x0005, "No 80286/80386"},
+        StartupCase{"Processor80286", Processor::i80286, std::nullopt, 0x0005, "No 80286/80386"},
+        StartupCase{"Dos110", Processor::i80386, "1 10", 0x0A01, "Requires DOS 2/3.XX"},
         // The DOS version is checked before the processor.
-        StartupCase{"Dos110OnAn8086", CpuType::i8086, "1 10", 0x0A01, "Requires DOS 2/3.XX"}),
+        StartupCase{"Dos110OnAn8086", Processor::i8086, "1 10", 0x0A01, "Requires DOS 2/3.XX"}),
     [](const testing::TestParamInfo<StartupCase>& param) { return std::string(param.param.name); });
 
 // The same batch on an 80386 gets past every start-up check: so the processor
 // setting of the rows above took effect (a setting DOSBox-X does not know gives an
 // 80386 without a word).
 TEST(DosboxXStartupOn80386, TheSameBatchEndsWithTheClosingScreen) {
-    const DosboxXRun run = runInDosboxX(otherDay(), CpuType::i80386, StartedBy::batch);
+    const DosboxXRun run = runInDosboxX(otherDay(), StartedBy::batch);
     ASSERT_EQ(run.outcome.problem, "");
     ASSERT_TRUE(run.outcome.capture);
     EXPECT_EQ(run.console, "") << "nothing goes through DOS on another day";

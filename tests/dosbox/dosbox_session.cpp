@@ -281,6 +281,10 @@ Outcome runScenario(const Scenario& scenario) {
     if (emulator != nullptr && std::string(emulator) == "dosbox-x")
         return runScenarioInDosboxX(scenario);
     Outcome outcome;
+    if (scenario.processor != Processor::i80386) {
+        outcome.problem = "DOSBox is always an 80386 or later";
+        return outcome;
+    }
     const bool needDisplay = scenario.ctrlBreak.has_value();
     outcome.problem = missingTools(needDisplay);
     if (!outcome.problem.empty()) {
