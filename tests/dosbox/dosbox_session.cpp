@@ -282,7 +282,14 @@ int runHostProgram(const std::vector<std::string>& arguments,
 }
 
 Outcome runScenario(const Scenario& scenario) {
+    const char* emulator = getenv("RERADIZ_EMULATOR");
+    if (emulator != nullptr && std::string(emulator) == "dosbox-x")
+        return runScenarioInDosboxX(scenario);
     Outcome outcome;
+    if (scenario.processor != Processor::i80386) {
+        outcome.problem = "DOSBox is always an 80386 or later";
+        return outcome;
+    }
     const bool needDisplay = scenario.ctrlBreak.has_value();
     outcome.problem = missingTools(needDisplay);
     if (!outcome.problem.empty()) {
@@ -335,15 +342,20 @@ Outcome runScenario(const Scenario& scenario) {
             const std::vector<std::string> display{"DISPLAY=" + server.display(),
                                                    "SDL_AUDIODRIVER=dummy"};
             const pid_t pid = spawn(command, display, log);
+            // On a loaded machine DOSBox can take many seconds to open its window.
             std::string window;
-            for (int attempt = 0; attempt < 400 && window.empty(); ++attempt) {
+            const auto windowDeadline =
+                Clock::now() + std::chrono::duration<double>(bootTimeoutSeconds);
+            while (window.empty() && Clock::now() < windowDeadline) {
                 window = outputOf({"xdotool", "search", "--name", "DOSBox"}, display, scratch);
                 if (window.empty())
                     std::this_thread::sleep_for(std::chrono::milliseconds(25));
             }
             window = window.substr(0, window.find('\n'));
             if (window.empty()) {
-                outcome.problem = "the DOSBox window did not appear";
+                const std::vector<uint8_t> text = readBytes(log);
+                outcome.problem = "the DOSBox window did not appear; dosbox said: " +
+                                  std::string(text.begin(), text.end());
             } else {
                 outputOf({"xdotool", "windowfocus", "--sync", window}, display, scratch);
                 const auto deadline =

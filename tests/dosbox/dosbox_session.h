@@ -20,6 +20,9 @@ struct KeyPress {
     std::string typedBefore;  // ordinary keys typed just before it
 };
 
+// DOSBox is always an 80386 or later; DOSBox-X can be any of these ([cpu] cputype).
+enum class Processor : uint8_t { i8086, i80286, i80386 };
+
 struct Scenario {
     std::string date = "1991-03-07 09:00:00";  // what DOS reports, through faketime
     // Files on drive C:, by path relative to its root ("RERADIZ.CTL", "WORK/A.TXT").
@@ -29,6 +32,7 @@ struct Scenario {
     // it, the built RERADIZ.EXE is copied there.
     std::string program = "RERADIZ.EXE";
     std::optional<std::string> dosVersion;  // for `ver set`, e.g. "1 0"
+    Processor processor = Processor::i80386;
     // Replaces the environment RERADIZ.EXE is given (NAME=value entries).
     std::optional<std::vector<std::string>> environment;
     // Press Ctrl+Scroll Lock on the keyboard; runs DOSBox on a private X display
@@ -64,6 +68,11 @@ struct Outcome {
 std::string missingTools(bool needDisplay);
 
 Outcome runScenario(const Scenario& scenario);
+
+// The same scenario in DOSBox-X (tests/dosbox-x). runScenario goes there
+// when RERADIZ_EMULATOR is dosbox-x, so that one scenario table and one set of checks
+// judge both emulators.
+Outcome runScenarioInDosboxX(const Scenario& scenario);
 
 // The programs built by the nested DOS build.
 std::string reradizExePath();

@@ -103,6 +103,9 @@ SimOutcome runOnSim(const Scenario& scenario, const Prepare& prepare = {}) {
     }
     config.environment = scenario.environment.value_or(
         std::vector<std::string>{"COMSPEC=" + simInterpreter, "PATH=Z:\\", "PROMPT=$P$G"});
+    config.processor = scenario.processor == Processor::i8086    ? sim::Processor::i8086
+                       : scenario.processor == Processor::i80286 ? sim::Processor::i80286
+                                                                 : sim::Processor::i80386;
     config.videoMode = 3;
     config.cursorRow = 0;
     config.cursorColumn = 0;
@@ -295,6 +298,45 @@ TEST(SimMatchesDosbox, CtrlBreakDuringTheCountdown) {
         << "keys typed before Ctrl+Break still wait on the simulated PC";
     EXPECT_EQ(inDosbox.capture->header.keyboardHead, inDosbox.capture->header.keyboardTail)
         << "keys typed before Ctrl+Break still wait in DOSBox";
+}
+
+// What only DOSBox-X can show (registered under the dosbox-x label alone).
+
+// The processor checks on an 8086 and an 80286, which DOSBox cannot be: the
+// message, and nothing else.
+class SimMatchesDosboxXOnAnOlderProcessor : public testing::TestWithParam<Processor> {};
+
+TEST_P(SimMatchesDosboxXOnAnOlderProcessor, ShowsTheSameRefusal) {
+    Scenario scenario = triggerDate(1, "Y");
+    scenario.processor = GetParam();
+    compare(scenario, wholeScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(SimMatchesDosboxX, SimMatchesDosboxXOnAnOlderProcessor,
+                         testing::Values(Processor::i8086, Processor::i80286),
+                         [](const testing::TestParamInfo<Processor>& processor) {
+                             return std::string(processor.param == Processor::i8086
+                                                    ? "Processor8086"
+                                                    : "Processor80286");
+                         });
+
+// A line feed without a carriage return moves the cursor down only, in the column
+// it was in, as DOS's console writes it. DOSBox's console device turns it into CR LF,
+// so there only DOSBox-X can check the simulated interpreter's TYPE.
+TEST(SimMatchesDosboxX, ReminderWithABareLineFeed) {
+    Scenario scenario = triggerDate(0, "Y");
+    scenario.files["REMIND.TXT"] =
+        reminderLine1 + "\r\n" + reminderLine2 + "\r\nAB\nCD\r\n" + reminderLine3 + "\r\n";
+    const Outcome inDosbox = runOrFail(scenario);
+    ASSERT_TRUE(inDosbox.capture);
+    const SimOutcome onSim = runOnSim(scenario);
+    const std::optional<Capture> during = inDosbox.captureFile("MID.BIN");
+    ASSERT_TRUE(during);
+    ASSERT_TRUE(onSim.duringAfterCommand);
+    EXPECT_EQ(during->rowText(4).substr(0, 4), "  CD") << "DOSBox-X moved to column 1";
+    expectSameCells(*during, *onSim.duringAfterCommand, wholeScreen(), "during the after-command");
+    expectSameCursor(*during, *onSim.duringAfterCommand, "during the after-command");
+    expectSameEnd(inDosbox, onSim);
 }
 
 }  // namespace

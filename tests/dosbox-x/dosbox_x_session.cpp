@@ -1,0 +1,277 @@
+#include "tests/dosbox-x/dosbox_x_session.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/dosbox-x/snap86/snapshot_layout.h"
+
+namespace fs = std::filesystem;
+
+namespace dosbox {
+
+// SNAP86.EXE writes CAPTURE.EXE's layout from offsets of its own.
+static_assert(offsetof(capture::Header, returnCode) == SNAP_RETURN_CODE);
+static_assert(offsetof(capture::Header, videoMode) == SNAP_VIDEO_MODE);
+static_assert(offsetof(capture::Header, activePage) == SNAP_ACTIVE_PAGE);
+static_assert(offsetof(capture::Header, columns) == SNAP_COLUMNS);
+static_assert(offsetof(capture::Header, pageStartOffset) == SNAP_PAGE_START);
+static_assert(offsetof(capture::Header, biosCursorWord) == SNAP_BIOS_CURSOR_WORD);
+static_assert(offsetof(capture::Header, cursorRow) == SNAP_CURSOR_ROW);
+static_assert(offsetof(capture::Header, cursorColumn) == SNAP_CURSOR_COLUMN);
+static_assert(offsetof(capture::Header, cursorShape) == SNAP_CURSOR_SHAPE);
+static_assert(offsetof(capture::Header, ticksBefore) == SNAP_TICKS_BEFORE);
+static_assert(offsetof(capture::Header, ticksAfter) == SNAP_TICKS_AFTER);
+static_assert(offsetof(capture::Header, keyboardHead) == SNAP_KEYBOARD_HEAD);
+static_assert(offsetof(capture::Header, keyboardTail) == SNAP_KEYBOARD_TAIL);
+static_assert(offsetof(capture::Header, shiftFlags) == SNAP_SHIFT_FLAGS);
+static_assert(offsetof(capture::Header, dosVersion) == SNAP_DOS_VERSION);
+static_assert(offsetof(capture::Header, cursorRowBefore) == SNAP_CURSOR_ROW_BEFORE);
+static_assert(offsetof(capture::Header, cursorColumnBefore) == SNAP_CURSOR_COLUMN_BEFORE);
+static_assert(offsetof(capture::Header, cursorShapeBefore) == SNAP_CURSOR_SHAPE_BEFORE);
+static_assert(offsetof(capture::Header, criticalErrorAnswer) == SNAP_CRITICAL_ERROR_ANSWER);
+static_assert(offsetof(capture::Header, vectorsBefore) == SNAP_VECTORS_BEFORE);
+static_assert(offsetof(capture::Header, vectorsAfter) == SNAP_VECTORS_AFTER);
+static_assert(sizeof(capture::Header) == SNAP_HEADER_BYTES);
+static_assert(capture::screenRows == SNAP_SCREEN_ROWS);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int runnerTimeoutSeconds = 90;
+const char* const batchName = "DXRUN.BAT";
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+}
+
+std::string dosPath(std::string path) {
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    return path;
+}
+
+std::vector<uint8_t> fromBase64(const std::string& text) {
+    std::vector<uint8_t> bytes;
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        int value = -1;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+')
+            value = 62;
+        else if (c == '/')
+            value = 63;
+        if (value < 0)
+            continue;
+        bits = bits << 6 | static_cast<uint32_t>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<uint8_t>(bits >> count));
+        }
+    }
+    return bytes;
+}
+
+// DOSBox-X's [cpu] cputype. A name it does not know gives an 80386 without a word.
+const char* cpuTypeName(Processor processor) {
+    switch (processor) {
+        case Processor::i8086:
+            return "8086";
+        case Processor::i80286:
+            return "286";
+        case Processor::i80386:
+            break;
+    }
+    return "386";
+}
+
+// DOSBox's `ver set 1 0` becomes DOSBox-X's [dos] ver=1.0.
+std::string dosVersionSetting(const Scenario& scenario) {
+    if (!scenario.dosVersion)
+        return "5.00";
+    std::string version = *scenario.dosVersion;
+    const size_t blank = version.find(' ');
+    if (blank != std::string::npos)
+        version[blank] = '.';
+    return version;
+}
+
+std::string quoted(const std::string& argument) {
+    std::string text = "'";
+    for (char c : argument) {
+        if (c == '\'')
+            text += "'\\''";
+        else
+            text.push_back(c);
+    }
+    return text + "'";
+}
+
+bool onPath(const std::string& program) {
+    const char* path = getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() && access((fs::path(folder) / program).c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string missingDosboxXTools() {
+    std::string missing;
+    auto note = [&](const std::string& what) { missing += (missing.empty() ? "" : ", ") + what; };
+    if (!onPath("node"))
+        note("node");
+    if (!fs::exists(fs::path(RERADIZ_NODE_MODULES) / "emulators" / "package.json"))
+        note(std::string(RERADIZ_NODE_MODULES) + "/emulators (run tools/install-deps)");
+    for (const std::string& file : {std::string(RERADIZ_DOSBOX_X_RUNNER), reradizExePath(),
+                                    captureExePath(), std::string(RERADIZ_SNAP86_EXE)}) {
+        if (!fs::exists(file))
+            note(file);
+    }
+    return missing;
+}
+
+std::string dosboxXBatch(const Scenario& scenario, StartedBy startedBy) {
+    // The scenario's date is "YYYY-MM-DD hh:mm:ss"; the shell takes MM/DD/YYYY.
+    const std::string& date = scenario.date;
+    std::ostringstream batch;
+    batch << "@echo off\r\n"
+          << "date " << date.substr(5, 2) << "/" << date.substr(8, 2) << "/" << date.substr(0, 4)
+          << "\r\n"
+          << "time " << date.substr(11) << "\r\n";
+    if (!scenario.directory.empty())
+        batch << "cd \\" << dosPath(scenario.directory) << "\r\n";
+    batch << "C:\\SNAP86.EXE /K\r\n";
+    if (startedBy == StartedBy::capture) {
+        batch << "C:\\CAPTURE.EXE " << (scenario.keepProgramSegment ? "/F " : "")
+              << "C:\\OUT.BIN C:\\RERADIZ.EXE" << (scenario.environment ? " C:\\ENV.TXT" : "")
+              << "\r\n";
+    } else {
+        batch << "C:\\RERADIZ.EXE\r\nC:\\SNAP86.EXE C:\\OUT.BIN\r\n";
+    }
+    return batch.str();
+}
+
+DosboxXRun runInDosboxX(const Scenario& scenario, StartedBy startedBy) {
+    DosboxXRun run;
+    Outcome& outcome = run.outcome;
+    outcome.problem = missingDosboxXTools();
+    if (!outcome.problem.empty()) {
+        outcome.problem = "not installed or not built: " + outcome.problem;
+        return run;
+    }
+    // DOSBox-X is driven through its console alone: no keys, no host file events.
+    if (scenario.ctrlBreak || scenario.recordFileOpens) {
+        outcome.problem = "keystrokes and file-open times are measured in DOSBox only";
+        return run;
+    }
+    if (startedBy == StartedBy::capture && scenario.processor != Processor::i80386) {
+        outcome.problem = "CAPTURE.EXE needs an 80386";
+        return run;
+    }
+    if (scenario.environment && startedBy != StartedBy::capture) {
+        outcome.problem = "only CAPTURE.EXE can hand the program another environment";
+        return run;
+    }
+
+    std::string pattern = (fs::temp_directory_path() / "reradiz-dosbox-x-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        outcome.problem = "cannot make a temporary directory";
+        return run;
+    }
+    const fs::path scratch = pattern;
+    const fs::path drive = scratch / "c";
+    fs::create_directories(drive);
+    for (const auto& [name, bytes] : scenario.files)
+        writeBytes(drive / name, bytes);
+    if (!scenario.directory.empty())
+        fs::create_directories(drive / scenario.directory);
+    fs::copy_file(reradizExePath(), drive / "RERADIZ.EXE");
+    fs::copy_file(captureExePath(), drive / "CAPTURE.EXE");
+    fs::copy_file(RERADIZ_SNAP86_EXE, drive / "SNAP86.EXE");
+    if (scenario.environment) {
+        std::string block;
+        for (const std::string& entry : *scenario.environment)
+            block += entry + "\r\n";
+        writeBytes(drive / "ENV.TXT", block);
+    }
+    writeBytes(drive / batchName, dosboxXBatch(scenario, startedBy));
+
+    const std::string command =
+        "node " + quoted(RERADIZ_DOSBOX_X_RUNNER) + " --modules " + quoted(RERADIZ_NODE_MODULES) +
+        " --drive " + quoted(drive.string()) + " --batch " + batchName + " --cpu " +
+        cpuTypeName(scenario.processor) + " --dos " + quoted(dosVersionSetting(scenario)) +
+        " --timeout " + std::to_string(runnerTimeoutSeconds) + " 2>&1";
+    const auto started = Clock::now();
+    std::string printed;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[65536];
+        size_t got = 0;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            printed.append(buffer, got);
+        pclose(pipe);
+    }
+    outcome.wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+
+    for (const auto& entry : fs::recursive_directory_iterator(drive)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            outcome.driveFiles[fs::relative(entry.path(), drive).string()] =
+                std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    const nlohmann::json result = nlohmann::json::parse(printed, nullptr, false);
+    if (result.is_discarded() || !result.is_object()) {
+        outcome.problem = "the DOSBox-X runner said: " + printed;
+    } else {
+        outcome.problem = result.value("problem", "");
+        run.console = result.value("console", "");
+        if (result.contains("returnCode") && result["returnCode"].is_number_integer())
+            run.batchReturnCode = result["returnCode"].get<int>();
+        if (result.contains("files") && result["files"].is_object()) {
+            for (const auto& [name, bytes] : result["files"].items())
+                outcome.driveFiles[name] = fromBase64(bytes.get<std::string>());
+        }
+    }
+    outcome.capture = outcome.captureFile("OUT.BIN");
+    if (outcome.problem.empty() && !outcome.capture) {
+        outcome.problem = "no capture file was written; DOS printed: " + run.console;
+    }
+    if (getenv("RERADIZ_KEEP_DOSBOX_DIRS") == nullptr) {
+        fs::remove_all(scratch);
+    } else {
+        fprintf(stderr, "DOSBox-X scenario folder kept: %s\n", scratch.c_str());
+    }
+    return run;
+}
+
+Outcome runScenarioInDosboxX(const Scenario& scenario) {
+    const StartedBy startedBy =
+        scenario.processor == Processor::i80386 ? StartedBy::capture : StartedBy::batch;
+    return runInDosboxX(scenario, startedBy).outcome;
+}
+
+}  // namespace dosbox
