@@ -1,5 +1,7 @@
 // reradiz-sim FOLDER [options]: runs the program on the simulated PC with FOLDER as
 // drive C: and prints the machine as the run left it. See docs/reradiz-sim.md.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +14,9 @@
 
 #include "platform/sim/machine.h"
 #include "platform/sim/snapshot.h"
+#include "tools/view/screen_picture.h"
+#include "tools/view/sim_screen.h"
+#include "tools/view/terminal_view.h"
 
 namespace {
 
@@ -32,6 +37,9 @@ struct Options {
     std::vector<double> breaks;
     std::vector<KeysAt> keys;
     bool trace = false;
+    std::optional<view::OutputFormat> format;
+    std::optional<std::string> pngFile;
+    view::CursorDrawing cursorDrawing = view::CursorDrawing::AsShown;
 };
 
 unsigned long parseNumber(const std::string& text, const std::string& option,
@@ -117,6 +125,10 @@ Options parse(int argc, char** argv) {
             options.trace = true;
             continue;
         }
+        if (arg == "--no-cursor") {
+            options.cursorDrawing = view::CursorDrawing::Left;
+            continue;
+        }
         if (arg.rfind("--", 0) != 0) {
             if (folder)
                 throw BadOption("one folder only: " + arg);
@@ -183,6 +195,13 @@ Options parse(int argc, char** argv) {
                 KeysAt{parseTick(value.substr(0, colon), arg), value.substr(colon + 1)});
         } else if (arg == "--stop-at-tick") {
             c.stopAtTick = parseNumber(value, arg, 0xFFFFFFFFul);
+        } else if (arg == "--format") {
+            view::OutputFormat format;
+            if (!view::parseOutputFormat(value, format))
+                throw BadOption("--format is raw, text or ansi: " + value);
+            options.format = format;
+        } else if (arg == "--png") {
+            options.pngFile = value;
         } else if (arg == "--stop-at-exec") {
             c.stopAtExec = static_cast<unsigned>(parseNumber(value, arg, 0xFFFF));
             if (*c.stopAtExec == 0)
@@ -229,7 +248,25 @@ int main(int argc, char** argv) {
             machine.typeTextAt(sim::ticks(keys.tick), keys.text);
         }
         sim::RunResult result = machine.run();
-        std::cout << sim::snapshotText(machine, result);
+        const view::Screen screen = view::screenOf(machine);
+        if (options.pngFile) {
+            view::writePng(view::drawScreen(screen, view::defaultFont(), options.cursorDrawing),
+                           *options.pngFile);
+        }
+        switch (options.format.value_or(view::defaultOutputFormat(STDOUT_FILENO))) {
+            case view::OutputFormat::Raw:
+                std::cout << sim::snapshotText(machine, result);
+                break;
+            case view::OutputFormat::Text:
+                std::cout << view::screenText(screen);
+                break;
+            case view::OutputFormat::Ansi:
+                std::cout << view::screenAnsi(screen) << view::cursorLine(screen)
+                          << (result.exited() ? "exit " + std::to_string(result.returnCode)
+                                              : std::string("exit stopped"))
+                          << "\n";
+                break;
+        }
         if (options.trace) {
             std::cout << sim::dosTraceText(machine);
         }
