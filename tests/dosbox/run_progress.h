@@ -59,8 +59,8 @@ class RunProgress {
     void show() {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-        std::fprintf(stderr, "%sreradiz-dos: %s, %.0f s%s", terminal_ ? "\r" : "",
-                     stage_.c_str(), seconds, terminal_ ? "\x1b[K" : "");
+        std::fprintf(stderr, "%sreradiz-dos: %s, %.0f s%s", terminal_ ? "\r" : "", stage_.c_str(),
+                     seconds, terminal_ ? "\x1b[K" : "");
         std::fflush(stderr);
     }
     void tick() {
