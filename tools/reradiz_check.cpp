@@ -15,8 +15,9 @@ namespace {
 constexpr int badUsage = 2;
 
 int usage(const std::string& problem) {
-    std::fprintf(stderr, "reradiz-check: %s (usage: reradiz-check DIR [--dir \\PATH] [--date "
-                         "YYYY-MM-DD])\n",
+    std::fprintf(stderr,
+                 "reradiz-check: %s (usage: reradiz-check DIR [--dir \\PATH] [--date "
+                 "YYYY-MM-DD])\n",
                  problem.c_str());
     return badUsage;
 }

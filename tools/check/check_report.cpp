@@ -20,9 +20,9 @@ constexpr size_t commandCharacters = 124;  // what reaches the interpreter of a 
 constexpr char ctrlZ = '\x1a';
 const char* const valueNames[valueCount] = {"delaySeconds", "triggerDate", "runAfter",
                                             "afterCommand", "reminderFile"};
-const char* const monthNames[12] = {"January", "February", "March",     "April",
-                                    "May",     "June",     "July",      "August",
-                                    "September", "October", "November", "December"};
+const char* const monthNames[12] = {"January",   "February", "March",    "April",
+                                    "May",       "June",     "July",     "August",
+                                    "September", "October",  "November", "December"};
 
 std::string upper(std::string text) {
     for (char& c : text) {
@@ -121,8 +121,9 @@ std::optional<platform::DosDate> matchableDate(const std::string& text, std::str
         shape = shape && i < text.size() && text[i] >= '0' && text[i] <= '9';
     }
     if (!shape) {
-        why = "today's date is always two-digit month, hyphen, two-digit day, hyphen, "
-              "four-digit year, as 03-15-1991";
+        why =
+            "today's date is always two-digit month, hyphen, two-digit day, hyphen, "
+            "four-digit year, as 03-15-1991";
         return std::nullopt;
     }
     const unsigned month = static_cast<unsigned>(std::stoul(text.substr(0, 2)));
@@ -212,10 +213,9 @@ std::string describeNumber(const std::string& raw, const Reading& full) {
                     shown(collected.substr(number.size())) + ", which is ignored";
         }
     }
-    const std::string countdown =
-        value > 0 ? "counts " + std::to_string(value) + (value == 1 ? " second" : " seconds") +
-                        " down"
-                  : "no countdown";
+    const std::string countdown = value > 0 ? "counts " + std::to_string(value) +
+                                                  (value == 1 ? " second" : " seconds") + " down"
+                                            : "no countdown";
     return what.empty() ? countdown : what + "; " + countdown;
 }
 
@@ -264,8 +264,8 @@ void describeValues(const Context& c, Writer& out) {
         } else {
             text += shown(c.full.texts[index - 1]);
         }
-        if (!place.empty && lineColumnOf(c.bytes, place.last).line !=
-                                lineColumnOf(c.bytes, place.first).line) {
+        if (!place.empty &&
+            lineColumnOf(c.bytes, place.last).line != lineColumnOf(c.bytes, place.first).line) {
             text += " (runs on to " + out.at(place.last) + ")";
         }
         out.line(text);
@@ -292,11 +292,11 @@ void describeDate(const Context& c, Writer& out) {
     }
     const long away = daysFromCivil(c.trigger->year, c.trigger->month, c.trigger->day) -
                       daysFromCivil(c.request.day.year, c.request.day.month, c.request.day.day);
-    std::string when = away == 0   ? "that is the day checked: the reminder shows"
-                       : away > 0  ? std::to_string(away) + (away == 1 ? " day" : " days") +
-                                        " after the day checked"
-                                   : std::to_string(-away) + (away == -1 ? " day" : " days") +
-                                        " before the day checked";
+    std::string when =
+        away == 0 ? "that is the day checked: the reminder shows"
+        : away > 0
+            ? std::to_string(away) + (away == 1 ? " day" : " days") + " after the day checked"
+            : std::to_string(-away) + (away == -1 ? " day" : " days") + " before the day checked";
     out.line("triggerDate is " + spokenDate(*c.trigger) + ", a date the program can match; " +
              when + ".");
     if (away < 0) {
@@ -336,14 +336,14 @@ void checkJoin(const Context& c, Writer& out) {
     if (!atRoot && !leadingBackslash) {
         out.warn(Trap::joinWithoutSeparator,
                  out.at(c.places[4].first) + ": reminderFile " + shown(reminderFile) +
-                     " is put directly behind " + c.startDir + " with nothing between: " +
-                     shown(joined) + ". Write \\" + reminderFile + " to name " + c.startDir +
-                     "\\" + reminderFile);
+                     " is put directly behind " + c.startDir +
+                     " with nothing between: " + shown(joined) + ". Write \\" + reminderFile +
+                     " to name " + c.startDir + "\\" + reminderFile);
     } else if (atRoot && leadingBackslash) {
         out.warn(Trap::joinDoubleSeparator,
                  out.at(c.places[4].first) + ": reminderFile " + shown(reminderFile) +
-                     " is put behind " + c.startDir + ", which ends in a backslash already: " +
-                     shown(joined));
+                     " is put behind " + c.startDir +
+                     ", which ends in a backslash already: " + shown(joined));
     }
 }
 
@@ -386,29 +386,30 @@ void checkBytes(const Context& c, Writer& out) {
         const ValuePlace& place = c.places[index];
         if (lineColumnOf(c.bytes, before.last).line != lineColumnOf(c.bytes, place.first).line)
             continue;
-        const std::string between =
-            c.bytes.substr(before.last + 1, place.first - before.last - 1);
+        const std::string between = c.bytes.substr(before.last + 1, place.first - before.last - 1);
         const std::string where = out.at(place.first) + ": " + valueNames[index] +
                                   " begins on the line of " + valueNames[index - 1];
         if (between.find(',') != std::string::npos) {
             out.warn(Trap::strayComma,
-                     where + ", after a comma, which ends an unquoted value; every later value "
-                             "comes one line early. Put the value in double quotes to keep "
-                             "the comma");
+                     where +
+                         ", after a comma, which ends an unquoted value; every later value "
+                         "comes one line early. Put the value in double quotes to keep "
+                         "the comma");
         } else if (between.find('"') != std::string::npos) {
-            out.warn(Trap::strayQuote, where + ", after its closing quote; every later value "
-                                               "comes one line early");
+            out.warn(Trap::strayQuote, where +
+                                           ", after its closing quote; every later value "
+                                           "comes one line early");
         } else {
             out.warn(Trap::sharedLine,
-                     where + ": a blank ends a number, and the rest of its line is the next "
-                             "value; every later value comes one line early");
+                     where +
+                         ": a blank ends a number, and the rest of its line is the next "
+                         "value; every later value comes one line early");
         }
         break;
     }
 }
 
-void describeRun(const std::string& title, const ProgramRun& run, Writer& out,
-                 bool& anyError) {
+void describeRun(const std::string& title, const ProgramRun& run, Writer& out, bool& anyError) {
     if (run.errorNumber == 0) {
         out.line(title + ": no run-time error" + (run.ended ? "." : "; the run did not end."));
         return;
@@ -460,8 +461,7 @@ void describeCommands(const Context& c, const ProgramRun& triggerRun, Writer& ou
         if (hostPath(c.request.folder, typed)) {
             out.line("The reminder file " + typed + " exists.");
         } else {
-            out.warn(Trap::missingFile, out.at(c.places[4].first) + ": the reminder file " +
-                                            typed +
+            out.warn(Trap::missingFile, out.at(c.places[4].first) + ": the reminder file " + typed +
                                             " does not exist; TYPE shows \"File not found\"");
         }
     }
@@ -492,9 +492,8 @@ CheckReport checkControlFile(const CheckRequest& request) {
     if (!file || !fs::is_regular_file(*file)) {
         report.findings.push_back(Finding{Trap::noControlFile, "no RERADIZ.CTL in " + c.startDir});
         out.line("There is no RERADIZ.CTL in " + c.startDir + ".");
-        describeRun("On the day checked", runProgramOn(request.folder, request.directory,
-                                                       request.day),
-                    out, anyError);
+        describeRun("On the day checked",
+                    runProgramOn(request.folder, request.directory, request.day), out, anyError);
         report.exitCode = 1;
         return report;
     }
@@ -526,8 +525,7 @@ CheckReport checkControlFile(const CheckRequest& request) {
     out.line("");
     describeRun("On the day checked, " + dosDateText(request.day), dayRun, out, anyError);
     if (c.trigger && !triggerIsDay)
-        describeRun("On the trigger date, " + dosDateText(*c.trigger), triggerRun, out,
-                    anyError);
+        describeRun("On the trigger date, " + dosDateText(*c.trigger), triggerRun, out, anyError);
     if (anyError)
         report.findings.push_back(Finding{Trap::runError, "the run shows a run-time error"});
     report.exitCode = report.findings.empty() ? 0 : 1;

@@ -12,9 +12,9 @@
 namespace check {
 
 struct CheckRequest {
-    std::string folder;           // drive C:
+    std::string folder;            // drive C:
     std::string directory = "\\";  // the start directory
-    platform::DosDate day{};      // the day to test against
+    platform::DosDate day{};       // the day to test against
 };
 
 // Each warning has a name of its own, for scripts and the tests.

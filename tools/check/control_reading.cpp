@@ -96,10 +96,10 @@ std::vector<ValuePlace> placeValues(const std::string& fileBytes, const Reading&
     for (size_t index = 0; index < full.valuesRead; ++index) {
         ValuePlace place;
         // The first byte of the value is the one whose presence lets it begin.
-        place.first = firstLength(0, size, [&](size_t length) {
-                          return valueBegins(fileBytes, length, index);
-                      }) -
-                      1;
+        place.first =
+            firstLength(0, size,
+                        [&](size_t length) { return valueBegins(fileBytes, length, index); }) -
+            1;
         if (index == 0) {
             // The last length at which the reader still takes bytes is where it stopped.
             // A Ctrl+Z stops it and stays, so the search ends there.
@@ -127,7 +127,8 @@ LineColumn lineColumnOf(const std::string& fileBytes, size_t offset) {
     LineColumn at{1, 1};
     for (size_t i = 0; i < offset && i < fileBytes.size(); ++i) {
         const char byte = fileBytes[i];
-        if (byte == '\n' || (byte == '\r' && (i + 1 >= fileBytes.size() || fileBytes[i + 1] != '\n'))) {
+        if (byte == '\n' ||
+            (byte == '\r' && (i + 1 >= fileBytes.size() || fileBytes[i + 1] != '\n'))) {
             ++at.line;
             at.column = 1;
         } else if (byte != '\r') {

@@ -45,8 +45,9 @@ std::string errorMeaning(uint8_t number) {
         {51, "DOS refused the request"},
         {53, "file not found"},
         {57, "general failure of the disk"},
-        {62, "no value left in RERADIZ.CTL where one is read: the file ends, or a Ctrl+Z "
-             "stands where the value should begin"},
+        {62,
+         "no value left in RERADIZ.CTL where one is read: the file ends, or a Ctrl+Z "
+         "stands where the value should begin"},
         {67, "too many open files"},
         {68, "no such drive"},
         {70, "sharing violation, or the disk is write-protected"},
