@@ -71,9 +71,12 @@ std::optional<fs::path> hostPath(const std::string& folder, const std::string& d
         if (end == std::string::npos)
             end = path.size();
         const std::string part = upper(path.substr(begin, end - begin));
+        const bool first = begin == 0;
         begin = end + 1;
+        if (part.empty() && first)
+            continue;  // the root
         if (part.empty())
-            continue;
+            return std::nullopt;  // DOS names no file with two backslashes in a row
         std::error_code error;
         std::optional<fs::path> match;
         for (const auto& entry : fs::directory_iterator(at, error)) {
