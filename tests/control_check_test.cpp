@@ -81,9 +81,8 @@ TEST_P(ControlCheck, FindsWhatTheFileDoes) {
     EXPECT_EQ(found, c.traps) << report.text;
     EXPECT_EQ(report.exitCode, c.traps.empty() ? 0 : 1);
     for (const std::string& line : c.said) {
-        EXPECT_NE(report.text.find(line), std::string::npos)
-            << "missing: " << line << "\nin:\n"
-            << report.text;
+        EXPECT_NE(report.text.find(line), std::string::npos) << "missing: " << line << "\nin:\n"
+                                                             << report.text;
     }
 }
 
@@ -100,17 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "C:\\COMMAND.COM \"/C TYPE C:\\NOTES.TXT\"", "C:\\COMMAND.COM \"/C CHKDSK\"",
                    "The reminder file C:\\NOTES.TXT exists.", "that is the day checked",
                    "reads cleanly"}},
-        CheckCase{"LineFeedsAlone",
-                  "10\n03-15-1991\nY\nCHKDSK\n\\NOTES.TXT\n",
-                  {check::Trap::lineFeedsAlone, check::Trap::runError},
-                  {"line 1, column 3: a line ends with LF alone",
-                   "delaySeconds = 1003", "(runs on to line 5, column 11)",
-                   "Error 62 at pgm-ctr: 50", "reading triggerDate"}},
+        CheckCase{
+            "LineFeedsAlone",
+            "10\n03-15-1991\nY\nCHKDSK\n\\NOTES.TXT\n",
+            {check::Trap::lineFeedsAlone, check::Trap::runError},
+            {"line 1, column 3: a line ends with LF alone", "delaySeconds = 1003",
+             "(runs on to line 5, column 11)", "Error 62 at pgm-ctr: 50", "reading triggerDate"}},
         CheckCase{"CarriageReturnsAlone",
                   "5\r03-15-1991\rY\rCHKDSK\rNOTES.TXT\r",
                   {check::Trap::carriageReturnsAlone},
-                  {"line 2, column 1: triggerDate = \"03-15-1991\"",
-                   "\"/C TYPE C:\\NOTES.TXT\""}},
+                  {"line 2, column 1: triggerDate = \"03-15-1991\"", "\"/C TYPE C:\\NOTES.TXT\""}},
         CheckCase{"ExactlyN",
                   controlFile({"5", date, "N", "CHKDSK", "NOTES.TXT"}),
                   {},
@@ -141,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"DateWithoutLeadingZero",
                   controlFile({"5", "3-15-1991", "Y", "CHKDSK", "NOTES.TXT"}),
                   {check::Trap::dateShape},
-                  {"line 2, column 1: the date \"3-15-1991\" can never match",
-                   "two-digit month", "No command line is ever given"}},
+                  {"line 2, column 1: the date \"3-15-1991\" can never match", "two-digit month",
+                   "No command line is ever given"}},
         CheckCase{"DateWithATrailingBlank",
                   controlFile({"5", "03-15-1991 ", "Y", "CHKDSK", "NOTES.TXT"}),
                   {check::Trap::dateShape},
@@ -172,24 +170,25 @@ INSTANTIATE_TEST_SUITE_P(
                   controlFile({"5", date, "Y", "CHKDSK", std::string(130, 'A').c_str()}),
                   {check::Trap::textCut, check::Trap::missingFile},
                   {"the TYPE command is 138 characters"}},
-        CheckCase{"LongAfterCommand",
-                  controlFile({"5", date, "Y", ("ECHO " + std::string(125, 'x')).c_str(),
-                               "NOTES.TXT"}),
-                  {check::Trap::textCut},
-                  {"afterCommand is 130 characters"}},
+        CheckCase{
+            "LongAfterCommand",
+            controlFile({"5", date, "Y", ("ECHO " + std::string(125, 'x')).c_str(), "NOTES.TXT"}),
+            {check::Trap::textCut},
+            {"afterCommand is 130 characters"}},
         CheckCase{"CtrlZBeforeTheLastValue",
-                  "5\r\n03-15-1991\r\nY\r\n\x1a" "CHKDSK\r\nNOTES.TXT\r\n",
+                  "5\r\n03-15-1991\r\nY\r\n\x1a"
+                  "CHKDSK\r\nNOTES.TXT\r\n",
                   {check::Trap::ctrlZ, check::Trap::runError},
                   {"line 4, column 1: a Ctrl+Z", "Error 62 at pgm-ctr: 80"}},
         CheckCase{"CtrlZAfterTheLastValue",
                   controlFile({"5", date, "Y", "CHKDSK", "NOTES.TXT"}) + "\x1a",
                   {},
                   {"reads cleanly"}},
-        CheckCase{"UnclosedQuote",
-                  controlFile({"5", date, "Y", "\"COPY A B", "NOTES.TXT"}),
-                  {check::Trap::strayQuote, check::Trap::runError},
-                  {"line 4, column 1: afterCommand opens a double quote",
-                   "Error 62 at pgm-ctr: 90"}},
+        CheckCase{
+            "UnclosedQuote",
+            controlFile({"5", date, "Y", "\"COPY A B", "NOTES.TXT"}),
+            {check::Trap::strayQuote, check::Trap::runError},
+            {"line 4, column 1: afterCommand opens a double quote", "Error 62 at pgm-ctr: 90"}},
         CheckCase{"QuoteInsideAValue",
                   controlFile({"5", date, "Y", "ECHO \"hi\"", "NOTES.TXT"}),
                   {check::Trap::strayQuote},
@@ -210,8 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"WordAfterTheNumber",
                   controlFile({"5 seconds", date, "Y", "CHKDSK", "NOTES.TXT"}),
                   {check::Trap::sharedLine, check::Trap::dateShape},
-                  {"line 1, column 3: triggerDate = \"seconds\"",
-                   "a blank ends a number"}},
+                  {"line 1, column 3: triggerDate = \"seconds\"", "a blank ends a number"}},
         CheckCase{"Rounded",
                   controlFile({"2.5", date, "Y", "CHKDSK", "NOTES.TXT"}),
                   {},

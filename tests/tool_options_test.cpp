@@ -120,14 +120,15 @@ TEST_P(BadUsage, ExitsTwoWithOneLineOnStderr) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, BadUsage,
-    testing::Values(UsageCase{"SimUnknownFormat", RERADIZ_SIM_TOOL, "'" + demo + "' --format html"},
-                    UsageCase{"CheckNoFolder", RERADIZ_CHECK_TOOL, ""},
-                    UsageCase{"CheckNotAFolder", RERADIZ_CHECK_TOOL, "/nonexistent"},
-                    UsageCase{"CheckBadDate", RERADIZ_CHECK_TOOL, "'" + demo + "' --date 1991-02-30"},
-                    UsageCase{"CheckDateWithoutValue", RERADIZ_CHECK_TOOL, "'" + demo + "' --date"},
-                    UsageCase{"CheckBadDir", RERADIZ_CHECK_TOOL, "'" + demo + "' --dir WORK"},
-                    UsageCase{"CheckUnknownOption", RERADIZ_CHECK_TOOL, "'" + demo + "' --fix x"},
-                    UsageCase{"CheckTwoFolders", RERADIZ_CHECK_TOOL, "'" + demo + "' '" + demo + "'"}),
+    testing::Values(
+        UsageCase{"SimUnknownFormat", RERADIZ_SIM_TOOL, "'" + demo + "' --format html"},
+        UsageCase{"CheckNoFolder", RERADIZ_CHECK_TOOL, ""},
+        UsageCase{"CheckNotAFolder", RERADIZ_CHECK_TOOL, "/nonexistent"},
+        UsageCase{"CheckBadDate", RERADIZ_CHECK_TOOL, "'" + demo + "' --date 1991-02-30"},
+        UsageCase{"CheckDateWithoutValue", RERADIZ_CHECK_TOOL, "'" + demo + "' --date"},
+        UsageCase{"CheckBadDir", RERADIZ_CHECK_TOOL, "'" + demo + "' --dir WORK"},
+        UsageCase{"CheckUnknownOption", RERADIZ_CHECK_TOOL, "'" + demo + "' --fix x"},
+        UsageCase{"CheckTwoFolders", RERADIZ_CHECK_TOOL, "'" + demo + "' '" + demo + "'"}),
     support::CaseName{});
 
 TEST(CheckTool, DemoReadsCleanly) {
