@@ -36,15 +36,13 @@ inline std::string writeScreenPictures(const view::Screen& expected, const view:
         const view::CodePageFont& font = view::defaultFont();
         view::writePng(view::drawScreen(expected, font, view::CursorDrawing::Left),
                        pictures.expected);
-        view::writePng(view::drawScreen(actual, font, view::CursorDrawing::Left),
-                       pictures.actual);
+        view::writePng(view::drawScreen(actual, font, view::CursorDrawing::Left), pictures.actual);
     } catch (const std::exception& fault) {
         return std::string("\n  no pictures of the screens: ") + fault.what();
     }
     if (written)
         *written = pictures;
-    return "\n  expected screen: " + pictures.expected + "\n  actual screen:   " +
-           pictures.actual;
+    return "\n  expected screen: " + pictures.expected + "\n  actual screen:   " + pictures.actual;
 }
 
 }  // namespace support

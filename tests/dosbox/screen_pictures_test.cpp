@@ -19,7 +19,8 @@ Capture blueCapture() {
 }
 
 TEST(ScreenPictures, AFailedComparisonWritesAndNamesBothPictures) {
-    const std::string stem = "screen-failures/ScreenPictures.AFailedComparisonWritesAndNamesBothPictures";
+    const std::string stem =
+        "screen-failures/ScreenPictures.AFailedComparisonWritesAndNamesBothPictures";
     std::filesystem::remove(stem + ".expected.png");
     std::filesystem::remove(stem + ".actual.png");
     Capture capture = blueCapture();
