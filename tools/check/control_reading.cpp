@@ -14,8 +14,6 @@ constexpr uint8_t noValueLeft = 62;
 // Appended to a cut file: not a separator for any reader, and never in a real file.
 constexpr char probeByte = '\x01';
 
-size_t runCount = 0;
-
 // The report of a run-time error begins a row with "Error" and the number.
 uint8_t reportedError(const sim::Machine& machine) {
     for (uint8_t row = 0; row < 25; ++row) {
@@ -63,7 +61,6 @@ size_t firstLength(size_t low, size_t high, Predicate holds) {
 }  // namespace
 
 Reading readValues(const std::string& fileBytes, size_t wanted) {
-    ++runCount;
     sim::Machine machine;
     machine.addFile("\\RERADIZ.CTL", fileBytes);
     Reading reading;
@@ -136,10 +133,6 @@ LineColumn lineColumnOf(const std::string& fileBytes, size_t offset) {
         }
     }
     return at;
-}
-
-size_t readerRuns() {
-    return runCount;
 }
 
 }  // namespace check

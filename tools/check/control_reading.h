@@ -44,7 +44,4 @@ struct LineColumn {
 };
 LineColumn lineColumnOf(const std::string& fileBytes, size_t offset);
 
-// How many runs of the readers the places took, for the report of figures.
-size_t readerRuns();
-
 }  // namespace check
