@@ -25,9 +25,9 @@ std::string readFile(const std::string& path) {
 TEST(ReradizDosTool, PrintsTheSnapshotShowsProgressAndDrawsTheSimulatedPcsPicture) {
     const std::string missing = dosbox::missingTools(false);
     ASSERT_EQ(missing, "") << "not installed or not built";
-    const std::string stem = (std::filesystem::temp_directory_path() /
-                              ("reradiz-dos-tool-" + std::to_string(getpid())))
-                                 .string();
+    const std::string stem =
+        (std::filesystem::temp_directory_path() / ("reradiz-dos-tool-" + std::to_string(getpid())))
+            .string();
     const std::string demo = RERADIZ_SOURCE_DIR "/examples/demo";
     const std::string command = "CI=1 '" RERADIZ_DOS_TOOL "' '" + demo +
                                 "' --date 1991-03-15 --png '" + stem + ".png' >'" + stem +
@@ -53,8 +53,8 @@ TEST(ReradizDosTool, PrintsTheSnapshotShowsProgressAndDrawsTheSimulatedPcsPictur
     config.date = {1991, 3, 15};
     sim::Machine machine(config);
     machine.run();
-    const std::vector<uint8_t> simulated = view::encodePng(
-        view::drawScreen(view::screenOf(machine), view::defaultFont()));
+    const std::vector<uint8_t> simulated =
+        view::encodePng(view::drawScreen(view::screenOf(machine), view::defaultFont()));
     const std::string dosbox = readFile(stem + ".png");
     EXPECT_TRUE(std::string(simulated.begin(), simulated.end()) == dosbox)
         << "the DOSBox picture differs from the simulated PC's";
