@@ -1,5 +1,7 @@
 // reradiz-sim FOLDER [options]: runs the program on the simulated PC with FOLDER as
 // drive C: and prints the machine as the run left it. See docs/reradiz-sim.md.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +14,10 @@
 
 #include "platform/sim/machine.h"
 #include "platform/sim/snapshot.h"
+#include "tools/date_option.h"
+#include "tools/view/screen_picture.h"
+#include "tools/view/sim_screen.h"
+#include "tools/view/terminal_view.h"
 
 namespace {
 
@@ -32,6 +38,9 @@ struct Options {
     std::vector<double> breaks;
     std::vector<KeysAt> keys;
     bool trace = false;
+    std::optional<view::OutputFormat> format;
+    std::optional<std::string> pngFile;
+    view::CursorDrawing cursorDrawing = view::CursorDrawing::AsShown;
 };
 
 unsigned long parseNumber(const std::string& text, const std::string& option,
@@ -67,47 +76,9 @@ double parseTick(const std::string& text, const std::string& option) {
     return value;
 }
 
-bool leapYear(unsigned year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-platform::DosDate parseDate(const std::string& text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
-        throw BadOption("--date wants YYYY-MM-DD: " + text);
-    }
-    auto part = [&](size_t at, size_t length) {
-        std::string digits = text.substr(at, length);
-        for (char c : digits) {
-            if (c < '0' || c > '9')
-                throw BadOption("--date wants YYYY-MM-DD: " + text);
-        }
-        return static_cast<unsigned>(std::stoul(digits));
-    };
-    unsigned year = part(0, 4), month = part(5, 2), day = part(8, 2);
-    static const unsigned daysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1980 || year > 2099) {
-        throw BadOption("--date: DOS knows the years 1980 to 2099 only: " + text);
-    }
-    if (month < 1 || month > 12 || day < 1 ||
-        day > daysIn[month - 1] + (month == 2 && leapYear(year) ? 1 : 0)) {
-        throw BadOption("--date: no such day: " + text);
-    }
-    return platform::DosDate{static_cast<uint16_t>(year), static_cast<uint8_t>(month),
-                             static_cast<uint8_t>(day)};
-}
-
-platform::DosDate today() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return platform::DosDate{static_cast<uint16_t>(local.tm_year + 1900),
-                             static_cast<uint8_t>(local.tm_mon + 1),
-                             static_cast<uint8_t>(local.tm_mday)};
-}
-
 Options parse(int argc, char** argv) {
     Options options;
-    options.config.date = today();
+    options.config.date = tools::today();
     std::optional<std::string> folder;
     std::optional<std::pair<unsigned long, unsigned long>> cursor;
     bool environmentGiven = false;
@@ -115,6 +86,10 @@ Options parse(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--trace") {
             options.trace = true;
+            continue;
+        }
+        if (arg == "--no-cursor") {
+            options.cursorDrawing = view::CursorDrawing::Left;
             continue;
         }
         if (arg.rfind("--", 0) != 0) {
@@ -129,7 +104,11 @@ Options parse(int argc, char** argv) {
         std::string value = argv[++i];
         sim::Config& c = options.config;
         if (arg == "--date") {
-            c.date = parseDate(value);
+            try {
+                c.date = tools::parseDate(value);
+            } catch (const std::invalid_argument& bad) {
+                throw BadOption(bad.what());
+            }
         } else if (arg == "--dir") {
             if (value.empty() || value[0] != '\\' || value.size() > 64) {
                 throw BadOption("--dir wants a path such as \\WORK: " + value);
@@ -183,6 +162,13 @@ Options parse(int argc, char** argv) {
                 KeysAt{parseTick(value.substr(0, colon), arg), value.substr(colon + 1)});
         } else if (arg == "--stop-at-tick") {
             c.stopAtTick = parseNumber(value, arg, 0xFFFFFFFFul);
+        } else if (arg == "--format") {
+            view::OutputFormat format;
+            if (!view::parseOutputFormat(value, format))
+                throw BadOption("--format is raw, text or ansi: " + value);
+            options.format = format;
+        } else if (arg == "--png") {
+            options.pngFile = value;
         } else if (arg == "--stop-at-exec") {
             c.stopAtExec = static_cast<unsigned>(parseNumber(value, arg, 0xFFFF));
             if (*c.stopAtExec == 0)
@@ -229,7 +215,25 @@ int main(int argc, char** argv) {
             machine.typeTextAt(sim::ticks(keys.tick), keys.text);
         }
         sim::RunResult result = machine.run();
-        std::cout << sim::snapshotText(machine, result);
+        const view::Screen screen = view::screenOf(sim::screenState(machine, result));
+        if (options.pngFile) {
+            view::writePng(view::drawScreen(screen, view::defaultFont(), options.cursorDrawing),
+                           *options.pngFile);
+        }
+        switch (options.format.value_or(view::defaultOutputFormat(STDOUT_FILENO))) {
+            case view::OutputFormat::Raw:
+                std::cout << sim::snapshotText(machine, result);
+                break;
+            case view::OutputFormat::Text:
+                std::cout << view::screenText(screen);
+                break;
+            case view::OutputFormat::Ansi:
+                std::cout << view::screenAnsi(screen) << view::cursorLine(screen)
+                          << (result.exited() ? "exit " + std::to_string(result.returnCode)
+                                              : std::string("exit stopped"))
+                          << "\n";
+                break;
+        }
         if (options.trace) {
             std::cout << sim::dosTraceText(machine);
         }

@@ -161,7 +161,9 @@ class XServer {
 // Records IN_OPEN events on the drive's root while DOSBox runs.
 class OpenWatcher {
   public:
-    OpenWatcher(const fs::path& folder, Clock::time_point origin) : origin_(origin) {
+    OpenWatcher(const fs::path& folder, Clock::time_point origin,
+                std::function<void(const std::string&)> onOpen = {})
+        : origin_(origin), onOpen_(std::move(onOpen)) {
         fd_ = inotify_init1(IN_NONBLOCK);
         if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_OPEN) < 0)
             return;
@@ -201,12 +203,15 @@ class OpenWatcher {
                     std::lock_guard<std::mutex> hold(lock_);
                     opens_.push_back(FileOpen{std::chrono::duration<double>(now - origin_).count(),
                                               event->name});
+                    if (onOpen_)
+                        onOpen_(event->name);
                 }
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
     }
     Clock::time_point origin_;
+    std::function<void(const std::string&)> onOpen_;
     int fd_ = -1;
     std::atomic<bool> done_{false};
     std::mutex lock_;
@@ -327,7 +332,7 @@ Outcome runScenario(const Scenario& scenario) {
     const auto started = Clock::now();
     std::optional<OpenWatcher> watcher;
     if (scenario.recordFileOpens || needDisplay)
-        watcher.emplace(drive, started);
+        watcher.emplace(drive, started, scenario.onFileOpen);
     int status = -1;
     if (scenario.window && !needDisplay) {
         status = waitFor(spawn(command, {"SDL_AUDIODRIVER=dummy"}, log), bootTimeoutSeconds);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ struct Scenario {
     bool window = false;
     // Note when DOSBox opens each file of drive C: (host clock).
     bool recordFileOpens = false;
+    // Told of each such opening as it happens (from another thread), with the name.
+    std::function<void(const std::string&)> onFileOpen;
     // Fill free memory with a pattern before the program runs and keep its segment
     // as it left it in C:\OUT.SEG (see CAPTURE /F).
     bool keepProgramSegment = false;

@@ -1,8 +1,9 @@
-// reradiz-dos FOLDER [--date YYYY-MM-DD] [--dir \PATH] [--window]
+// reradiz-dos FOLDER [--date YYYY-MM-DD] [--dir \PATH] [--window|--headless]
+//                    [--format raw|text|ansi] [--png FILE] [--no-cursor]
 //
 // Runs RERADIZ.EXE in DOSBox on a copy of FOLDER as drive C: (the folder itself is
 // never touched), on the given date, and prints the screen it ended on in the same
-// form as reradiz-sim. With --window, or when a display is there and --headless is
+// forms as reradiz-sim. With --window, or when a display is there and --headless is
 // not given, DOSBox shows the run in a window.
 #include <unistd.h>
 
@@ -17,6 +18,10 @@
 #include "platform/sim/snapshot.h"
 #include "tests/dosbox/capture_screen.h"
 #include "tests/dosbox/dosbox_session.h"
+#include "tests/dosbox/run_progress.h"
+#include "tools/view/screen_picture.h"
+#include "tools/view/sim_screen.h"
+#include "tools/view/terminal_view.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +31,8 @@ int usage(const std::string& problem) {
     std::fprintf(stderr, "reradiz-dos: %s\n", problem.c_str());
     std::fprintf(
         stderr,
-        "usage: reradiz-dos FOLDER [--date YYYY-MM-DD] [--dir \\PATH] [--window|--headless]\n");
+        "usage: reradiz-dos FOLDER [--date YYYY-MM-DD] [--dir \\PATH] [--window|--headless]\n"
+        "                   [--format raw|text|ansi] [--png FILE] [--no-cursor]\n");
     return 2;
 }
 
@@ -50,6 +56,9 @@ int main(int argc, char** argv) {
     dosbox::Scenario scenario;
     std::string date = todayDate();
     bool window = std::getenv("DISPLAY") != nullptr && std::getenv("CI") == nullptr;
+    view::OutputFormat format = view::defaultOutputFormat(STDOUT_FILENO);
+    std::string pngFile;
+    view::CursorDrawing cursorDrawing = view::CursorDrawing::AsShown;
     for (int i = 2; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--date" && i + 1 < argc) {
@@ -67,6 +76,13 @@ int main(int argc, char** argv) {
             window = true;
         } else if (option == "--headless") {
             window = false;
+        } else if (option == "--format" && i + 1 < argc) {
+            if (!view::parseOutputFormat(argv[++i], format))
+                return usage(std::string("--format is raw, text or ansi: ") + argv[i]);
+        } else if (option == "--png" && i + 1 < argc) {
+            pngFile = argv[++i];
+        } else if (option == "--no-cursor") {
+            cursorDrawing = view::CursorDrawing::Left;
         } else {
             return usage("unknown option " + option);
         }
@@ -80,11 +96,39 @@ int main(int argc, char** argv) {
                 std::string(std::istreambuf_iterator<char>(in), {});
         }
     }
-    dosbox::Outcome outcome = dosbox::runScenario(scenario);
+    dosbox::Outcome outcome;
+    {
+        dosbox::RunProgress progress;
+        scenario.recordFileOpens = true;
+        scenario.onFileOpen = [&progress](const std::string& name) { progress.fileOpened(name); };
+        outcome = dosbox::runScenario(scenario);
+        progress.finish(outcome.capture ? "captured" : "no capture");
+    }
     if (!outcome.problem.empty() || !outcome.capture) {
         std::fprintf(stderr, "reradiz-dos: %s\n", outcome.problem.c_str());
         return 1;
     }
-    std::fputs(sim::screenText(dosbox::screenState(*outcome.capture)).c_str(), stdout);
+    const dosbox::Capture& capture = *outcome.capture;
+    const sim::ScreenState state = dosbox::screenState(capture);
+    const view::Screen screen = view::screenOf(state);
+    try {
+        if (!pngFile.empty())
+            view::writePng(view::drawScreen(screen, view::defaultFont(), cursorDrawing), pngFile);
+    } catch (const std::exception& fault) {
+        std::fprintf(stderr, "reradiz-dos: %s\n", fault.what());
+        return 1;
+    }
+    switch (format) {
+        case view::OutputFormat::Raw:
+            std::fputs(sim::screenText(state).c_str(), stdout);
+            break;
+        case view::OutputFormat::Text:
+            std::fputs(view::screenText(screen).c_str(), stdout);
+            break;
+        case view::OutputFormat::Ansi:
+            std::printf("%s%sexit %d\n", view::screenAnsi(screen).c_str(),
+                        view::cursorLine(screen).c_str(), capture.returnCode());
+            break;
+    }
     return 0;
 }

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "tests/dosbox/capture_file.h"
+#include "tests/dosbox/capture_screen.h"
 #include "tests/dosbox/dosbox_session.h"
 #include "tests/dosbox/scenarios.h"
 #include "tests/golden.h"
+#include "tests/screen_pictures.h"
+#include "tools/view/sim_screen.h"
 
 namespace dosbox {
 
@@ -22,7 +25,21 @@ inline std::string describe(ScreenCell c) {
     return text;
 }
 
-// Every cell of rows [firstRow, lastRow], character and attribute.
+inline view::Screen expectedScreenOf(const ExpectedScreen& expected) {
+    view::Screen screen;
+    screen.columns = static_cast<uint8_t>(expected.columns());
+    screen.mode = expected.columns() == 40 ? 1 : 3;
+    for (int row = 1; row <= capture::screenRows; ++row) {
+        for (int column = 1; column <= expected.columns(); ++column) {
+            const ScreenCell cell = expected.cell(row, column);
+            screen.cells.push_back(view::ScreenCell{cell.character, cell.attribute});
+        }
+    }
+    return screen;
+}
+
+// Every cell of rows [firstRow, lastRow], character and attribute. When any differ,
+// pictures of both screens are written and named in the failure.
 inline void expectRows(const Capture& capture, const ExpectedScreen& expected, int firstRow = 1,
                        int lastRow = capture::screenRows) {
     ASSERT_EQ(capture.columns(), expected.columns());
@@ -40,7 +57,11 @@ inline void expectRows(const Capture& capture, const ExpectedScreen& expected, i
             }
         }
     }
-    EXPECT_EQ(mismatches, 0) << "cells that differ";
+    EXPECT_EQ(mismatches, 0) << "cells that differ"
+                             << (mismatches == 0 ? std::string()
+                                                 : support::writeScreenPictures(
+                                                       expectedScreenOf(expected),
+                                                       view::screenOf(screenState(capture))));
 }
 
 using Region = golden::Region;

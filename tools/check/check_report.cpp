@@ -1,0 +1,542 @@
+#include "tools/check/check_report.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "platform/sim/cp437.h"
+#include "reminder/number_syntax.h"
+#include "tools/check/control_reading.h"
+#include "tools/check/program_runs.h"
+#include "tools/date_option.h"
+
+namespace fs = std::filesystem;
+
+namespace check {
+namespace {
+
+constexpr size_t commandCharacters = 124;  // what reaches the interpreter of a command text
+constexpr char ctrlZ = '\x1a';
+const char* const valueNames[valueCount] = {"delaySeconds", "triggerDate", "runAfter",
+                                            "afterCommand", "reminderFile"};
+const char* const monthNames[12] = {"January",   "February", "March",    "April",
+                                    "May",       "June",     "July",     "August",
+                                    "September", "October",  "November", "December"};
+
+std::string upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+// A value for the user: in double quotes, with the bytes that do not show named.
+std::string shown(const std::string& bytes) {
+    std::string out = "\"";
+    for (char byte : bytes) {
+        switch (byte) {
+            case '\r':
+                out += "<CR>";
+                break;
+            case '\n':
+                out += "<LF>";
+                break;
+            case '\t':
+                out += "<TAB>";
+                break;
+            case ctrlZ:
+                out += "<Ctrl+Z>";
+                break;
+            default:
+                out += sim::cp437Glyph(static_cast<uint8_t>(byte));
+        }
+    }
+    return out + "\"";
+}
+
+// The host file for a DOS path on drive C:, names matched without regard to case.
+std::optional<fs::path> hostPath(const std::string& folder, const std::string& dosPath) {
+    std::string path = dosPath;
+    if (path.size() >= 2 && path[1] == ':') {
+        if (upper(path.substr(0, 1)) != "C")
+            return std::nullopt;
+        path = path.substr(2);
+    }
+    fs::path at = folder;
+    size_t begin = 0;
+    while (begin <= path.size()) {
+        size_t end = path.find('\\', begin);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string part = upper(path.substr(begin, end - begin));
+        const bool first = begin == 0;
+        begin = end + 1;
+        if (part.empty() && first)
+            continue;  // the root
+        if (part.empty())
+            return std::nullopt;  // DOS names no file with two backslashes in a row
+        std::error_code error;
+        std::optional<fs::path> match;
+        for (const auto& entry : fs::directory_iterator(at, error)) {
+            if (upper(entry.path().filename().string()) == part) {
+                match = entry.path();
+                break;
+            }
+        }
+        if (!match)
+            return std::nullopt;
+        at = *match;
+    }
+    return at;
+}
+
+long daysFromCivil(int year, unsigned month, unsigned day) {
+    year -= month <= 2;
+    const long era = (year >= 0 ? year : year - 399) / 400;
+    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<long>(dayOfEra) - 719468;
+}
+
+std::string dosDateText(platform::DosDate date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u-%02u-%04u", date.month, date.day, date.year);
+    return text;
+}
+
+std::string spokenDate(platform::DosDate date) {
+    return std::to_string(date.day) + " " + monthNames[date.month - 1] + " " +
+           std::to_string(date.year);
+}
+
+// A date the program can ever match: exactly MM-DD-YYYY, a real day, 1980 to 2099.
+// Otherwise the reason, in words.
+std::optional<platform::DosDate> matchableDate(const std::string& text, std::string& why) {
+    if (!text.empty() && text.back() == ' ') {
+        why = "it ends in a blank, and blanks count in the comparison";
+        return std::nullopt;
+    }
+    bool shape = text.size() == 10 && text[2] == '-' && text[5] == '-';
+    for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        shape = shape && i < text.size() && text[i] >= '0' && text[i] <= '9';
+    }
+    if (!shape) {
+        why =
+            "today's date is always two-digit month, hyphen, two-digit day, hyphen, "
+            "four-digit year, as 03-15-1991";
+        return std::nullopt;
+    }
+    const unsigned month = static_cast<unsigned>(std::stoul(text.substr(0, 2)));
+    const unsigned day = static_cast<unsigned>(std::stoul(text.substr(3, 2)));
+    const unsigned year = static_cast<unsigned>(std::stoul(text.substr(6, 4)));
+    if (year < 1980 || year > 2099) {
+        why = "DOS reports the years 1980 to 2099 only";
+        return std::nullopt;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > tools::daysInMonth(year, month)) {
+        why = "there is no such day";
+        return std::nullopt;
+    }
+    return platform::DosDate{static_cast<uint16_t>(year), static_cast<uint8_t>(month),
+                             static_cast<uint8_t>(day)};
+}
+
+class Writer {
+  public:
+    Writer(const std::string& bytes, CheckReport& report) : bytes_(bytes), report_(report) {}
+
+    void line(const std::string& text) { report_.text += text + "\n"; }
+
+    std::string at(size_t offset) const {
+        const LineColumn place = lineColumnOf(bytes_, offset);
+        return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
+    }
+
+    void warn(const char* trap, const std::string& text) {
+        report_.findings.push_back(Finding{trap, text});
+        line("warning: " + text);
+    }
+
+  private:
+    const std::string& bytes_;
+    CheckReport& report_;
+};
+
+reradiz::NumberValue converted(const std::string& text) {
+    return reradiz::convertNumber(reinterpret_cast<const uint8_t*>(text.data()),
+                                  static_cast<uint16_t>(text.size()));
+}
+
+// How much of the collected text the number syntax reads: up to the first byte after
+// which neither one more digit nor an exponent would change the value. Found with the
+// program's own converter.
+size_t numberSyntaxLength(const std::string& collected) {
+    auto same = [](const reradiz::NumberValue& a, const reradiz::NumberValue& b) {
+        return a.value == b.value && a.overflow == b.overflow;
+    };
+    for (size_t length = 1; length <= collected.size(); ++length) {
+        const std::string start = collected.substr(0, length);
+        const reradiz::NumberValue value = converted(start);
+        if (same(value, converted(start + "9")) && same(value, converted(start + "E9")))
+            return length - 1;
+    }
+    return collected.size();
+}
+
+std::string describeNumber(const std::string& raw, const Reading& full) {
+    std::string collected;
+    for (char byte : raw) {
+        if (byte != '\t' && byte != '\n')
+            collected += byte;
+    }
+    const int16_t value = full.delaySeconds;
+    if (full.overflow) {
+        return "outside -32768 to 32767: the program stops with Error 6 right after reading it";
+    }
+    std::string what;
+    if (collected.empty()) {
+        what = "no digits, so 0";
+    } else if (collected[0] == '&') {
+        what = "written in the radix form, " + shown(collected) + " is " + std::to_string(value);
+    } else {
+        const std::string number = collected.substr(0, numberSyntaxLength(collected));
+        if (number.empty()) {
+            what = "no digits where the number begins, so " + shown(collected) + " gives 0";
+        } else if (number.find_first_of(".eEdD") != std::string::npos) {
+            what = shown(number) + " gives " + std::to_string(value) +
+                   ", rounded to a whole number with halves to the even one";
+        } else if (number != std::to_string(value)) {
+            what = shown(number) + " is " + std::to_string(value);
+        }
+        if (!number.empty() && number.size() < collected.size()) {
+            what += (what.empty() ? "" : "; ") + std::string("the number ends before ") +
+                    shown(collected.substr(number.size())) + ", which is ignored";
+        }
+    }
+    const std::string countdown = value > 0 ? "counts " + std::to_string(value) +
+                                                  (value == 1 ? " second" : " seconds") + " down"
+                                            : "no countdown";
+    return what.empty() ? countdown : what + "; " + countdown;
+}
+
+struct Context {
+    CheckRequest request;
+    std::string bytes;
+    std::string startDir;
+    Reading full;
+    std::vector<ValuePlace> places;
+    std::optional<platform::DosDate> trigger;
+};
+
+void checkLineEnds(const Context& c, Writer& out) {
+    const std::string& b = c.bytes;
+    std::optional<size_t> lineFeedAlone, returnAlone;
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (b[i] == '\n' && (i == 0 || b[i - 1] != '\r') && !lineFeedAlone)
+            lineFeedAlone = i;
+        if (b[i] == '\r' && (i + 1 >= b.size() || b[i + 1] != '\n') && !returnAlone)
+            returnAlone = i;
+    }
+    if (lineFeedAlone) {
+        out.warn(Trap::lineFeedsAlone,
+                 out.at(*lineFeedAlone) +
+                     ": a line ends with LF alone. The program drops a lone LF, so a value runs "
+                     "on into the next line; save the file with CR LF line ends");
+    }
+    if (returnAlone) {
+        out.warn(Trap::carriageReturnsAlone,
+                 out.at(*returnAlone) +
+                     ": a line ends with CR alone. The program reads it like CR LF, but DOS "
+                     "editors and TYPE show such a file as one line; save it with CR LF");
+    }
+}
+
+void describeValues(const Context& c, Writer& out) {
+    out.line("");
+    for (size_t index = 0; index < c.full.valuesRead; ++index) {
+        const ValuePlace& place = c.places[index];
+        std::string text = "  " + out.at(place.first) + ": " + valueNames[index] + " = ";
+        if (index == 0) {
+            const std::string raw =
+                place.empty ? "" : c.bytes.substr(place.first, place.last - place.first + 1);
+            text += std::to_string(c.full.delaySeconds) + ", from " + shown(raw) + ": " +
+                    describeNumber(raw, c.full);
+        } else {
+            text += shown(c.full.texts[index - 1]);
+        }
+        if (!place.empty &&
+            lineColumnOf(c.bytes, place.last).line != lineColumnOf(c.bytes, place.first).line) {
+            text += " (runs on to " + out.at(place.last) + ")";
+        }
+        out.line(text);
+    }
+    if (c.full.valuesRead < valueCount) {
+        out.line("  " + std::string(valueNames[c.full.valuesRead]) +
+                 ": none; the readers stop with Error " + std::to_string(c.full.errorNumber) +
+                 " (" + errorMeaning(c.full.errorNumber) + ")");
+    }
+}
+
+void describeDate(const Context& c, Writer& out) {
+    if (c.full.valuesRead < 2)
+        return;
+    const std::string& date = c.full.texts[0];
+    const size_t at = c.places[1].first;
+    std::string why;
+    if (!c.trigger) {
+        matchableDate(date, why);
+        out.line("triggerDate " + shown(date) + " never matches: " + why + ".");
+        out.warn(Trap::dateShape, out.at(at) + ": the date " + shown(date) +
+                                      " can never match, so the reminder never shows");
+        return;
+    }
+    const long away = daysFromCivil(c.trigger->year, c.trigger->month, c.trigger->day) -
+                      daysFromCivil(c.request.day.year, c.request.day.month, c.request.day.day);
+    std::string when =
+        away == 0 ? "that is the day checked: the reminder shows"
+        : away > 0
+            ? std::to_string(away) + (away == 1 ? " day" : " days") + " after the day checked"
+            : std::to_string(-away) + (away == -1 ? " day" : " days") + " before the day checked";
+    out.line("triggerDate is " + spokenDate(*c.trigger) + ", a date the program can match; " +
+             when + ".");
+    if (away < 0) {
+        out.warn(Trap::datePast, out.at(at) + ": the date " + shown(date) +
+                                     " has passed; the reminder will not show again");
+    }
+}
+
+void describeRunAfter(const Context& c, Writer& out) {
+    if (c.full.valuesRead < 3)
+        return;
+    const std::string& runAfter = c.full.texts[1];
+    const bool suppressed = runAfter == "N";
+    std::string text = suppressed ? "runAfter is exactly \"N\": the after-command does not run"
+                                  : "runAfter " + shown(runAfter) +
+                                        " is not exactly \"N\": the after-command runs";
+    if (!c.trigger)
+        text += " (on the trigger date, which never comes)";
+    out.line(text + ".");
+    std::string trimmed = runAfter;
+    while (!trimmed.empty() && trimmed.back() == ' ')
+        trimmed.pop_back();
+    if (!suppressed && upper(trimmed) == "N") {
+        out.warn(Trap::almostN, out.at(c.places[2].first) + ": runAfter " + shown(runAfter) +
+                                    " looks like N but is not exactly \"N\" (one capital "
+                                    "letter, nothing after it), so the after-command runs");
+    }
+}
+
+void checkJoin(const Context& c, Writer& out) {
+    if (c.full.valuesRead < valueCount)
+        return;
+    const std::string& reminderFile = c.full.texts[3];
+    const bool atRoot = !c.startDir.empty() && c.startDir.back() == '\\';
+    const bool leadingBackslash = !reminderFile.empty() && reminderFile[0] == '\\';
+    const std::string joined = c.startDir + reminderFile;
+    if (!atRoot && !leadingBackslash) {
+        out.warn(Trap::joinWithoutSeparator,
+                 out.at(c.places[4].first) + ": reminderFile " + shown(reminderFile) +
+                     " is put directly behind " + c.startDir +
+                     " with nothing between: " + shown(joined) + ". Write \\" + reminderFile +
+                     " to name " + c.startDir + "\\" + reminderFile);
+    } else if (atRoot && leadingBackslash) {
+        out.warn(Trap::joinDoubleSeparator,
+                 out.at(c.places[4].first) + ": reminderFile " + shown(reminderFile) +
+                     " is put behind " + c.startDir +
+                     ", which ends in a backslash already: " + shown(joined));
+    }
+}
+
+void checkBytes(const Context& c, Writer& out) {
+    const size_t neededEnd = c.full.valuesRead == valueCount ? c.places[4].last : c.bytes.size();
+    const size_t z = c.bytes.find(ctrlZ);
+    if (z != std::string::npos && z <= neededEnd) {
+        out.warn(Trap::ctrlZ, out.at(z) +
+                                  ": a Ctrl+Z (byte 26) stands before the last value is read; "
+                                  "the program treats it as the end of the file there");
+    }
+    for (size_t index = 1; index < c.full.valuesRead; ++index) {
+        const std::string& text = c.full.texts[index - 1];
+        const ValuePlace& place = c.places[index];
+        if (text.find_first_of("\r\n") != std::string::npos) {
+            out.warn(Trap::strayQuote, out.at(place.first) + ": " + valueNames[index] +
+                                           " opens a double quote that no quote closes on its "
+                                           "line; the value takes the line ends up to " +
+                                           out.at(place.last));
+        } else if (text.find('"') != std::string::npos) {
+            out.warn(Trap::strayQuote, out.at(place.first) + ": " + valueNames[index] + " " +
+                                           shown(text) +
+                                           " holds a double quote, kept as part of the value");
+        }
+    }
+    // Values that share a line are deliberate when the file has nothing left unread;
+    // otherwise something in the line made a value end early, and the rest shifted.
+    if (c.full.valuesRead < 2)
+        return;
+    const size_t lastRead = c.places[c.full.valuesRead - 1].last;
+    bool unread = false;
+    const std::string ignorable(" \t\r\n\x1a");
+    for (size_t i = lastRead + 1; i < c.bytes.size() && !unread; ++i) {
+        unread = ignorable.find(c.bytes[i]) == std::string::npos;
+    }
+    if (!unread)
+        return;
+    for (size_t index = 1; index < c.full.valuesRead; ++index) {
+        const ValuePlace& before = c.places[index - 1];
+        const ValuePlace& place = c.places[index];
+        if (lineColumnOf(c.bytes, before.last).line != lineColumnOf(c.bytes, place.first).line)
+            continue;
+        const std::string between = c.bytes.substr(before.last + 1, place.first - before.last - 1);
+        const std::string where = out.at(place.first) + ": " + valueNames[index] +
+                                  " begins on the line of " + valueNames[index - 1];
+        if (between.find(',') != std::string::npos) {
+            out.warn(Trap::strayComma,
+                     where +
+                         ", after a comma, which ends an unquoted value; every later value "
+                         "comes one line early. Put the value in double quotes to keep "
+                         "the comma");
+        } else if (between.find('"') != std::string::npos) {
+            out.warn(Trap::strayQuote, where +
+                                           ", after its closing quote; every later value "
+                                           "comes one line early");
+        } else {
+            out.warn(Trap::sharedLine,
+                     where +
+                         ": a blank ends a number, and the rest of its line is the next "
+                         "value; every later value comes one line early");
+        }
+        break;
+    }
+}
+
+void describeRun(const std::string& title, const ProgramRun& run, Writer& out, bool& anyError) {
+    if (run.errorNumber == 0) {
+        out.line(title + ": no run-time error" + (run.ended ? "." : "; the run did not end."));
+        return;
+    }
+    std::string text = title + ": " + run.report + ": " + errorMeaning(run.errorNumber);
+    if (run.location)
+        text += ", at " + stepName(*run.location);
+    out.line(text + ".");
+    anyError = true;
+}
+
+void describeCommands(const Context& c, const ProgramRun& triggerRun, Writer& out) {
+    if (c.full.valuesRead < 2) {
+        out.line("No command line is given: the program stops before it compares the date.");
+        return;
+    }
+    if (!c.trigger) {
+        out.line("No command line is ever given: the date never matches.");
+        return;
+    }
+    out.line("On " + dosDateText(*c.trigger) + " the interpreter gets:");
+    if (triggerRun.commands.empty())
+        out.line("  no command line: the run stops before the TYPE command.");
+    for (const CommandLine& command : triggerRun.commands) {
+        out.line("  " + command.interpreter + " " + shown(command.text));
+    }
+    if (triggerRun.commands.empty() || c.full.valuesRead < valueCount)
+        return;
+    const std::string typeText = "TYPE " + c.startDir + c.full.texts[3];
+    if (typeText.size() > commandCharacters) {
+        out.warn(Trap::textCut, out.at(c.places[4].first) + ": the TYPE command is " +
+                                    std::to_string(typeText.size()) +
+                                    " characters; the interpreter gets only the first 124, "
+                                    "so the file name is cut");
+    }
+    const std::string& afterCommand = c.full.texts[2];
+    if (afterCommand.size() > commandCharacters && c.full.texts[1] != "N") {
+        out.warn(Trap::textCut, out.at(c.places[3].first) + ": afterCommand is " +
+                                    std::to_string(afterCommand.size()) +
+                                    " characters; the interpreter gets only the first 124: " +
+                                    shown(afterCommand.substr(0, commandCharacters)));
+    }
+    // TYPE takes the name up to the first blank, as the interpreter splits it.
+    std::string typed = triggerRun.commands[0].text;
+    const std::string prefix = "/C TYPE ";
+    if (typed.rfind(prefix, 0) == 0) {
+        typed = typed.substr(prefix.size());
+        typed = typed.substr(0, typed.find_first_of(" \t"));
+        if (hostPath(c.request.folder, typed)) {
+            out.line("The reminder file " + typed + " exists.");
+        } else {
+            out.warn(Trap::missingFile, out.at(c.places[4].first) + ": the reminder file " + typed +
+                                            " does not exist; TYPE shows \"File not found\"");
+        }
+    }
+}
+
+}  // namespace
+
+bool CheckReport::has(const std::string& trap) const {
+    for (const Finding& finding : findings) {
+        if (finding.trap == trap)
+            return true;
+    }
+    return false;
+}
+
+CheckReport checkControlFile(const CheckRequest& request) {
+    CheckReport report;
+    Context c;
+    c.request = request;
+    c.startDir = "C:" + upper(request.directory);
+    Writer out(c.bytes, report);
+    const std::string controlPath =
+        (c.startDir.back() == '\\' ? c.startDir : c.startDir + "\\") + "RERADIZ.CTL";
+    out.line("Checking " + controlPath + " for " + dosDateText(request.day) + ", started in " +
+             c.startDir + ".");
+    bool anyError = false;
+    const std::optional<fs::path> file = hostPath(request.folder, controlPath);
+    if (!file || !fs::is_regular_file(*file)) {
+        report.findings.push_back(Finding{Trap::noControlFile, "no RERADIZ.CTL in " + c.startDir});
+        out.line("There is no RERADIZ.CTL in " + c.startDir + ".");
+        describeRun("On the day checked",
+                    runProgramOn(request.folder, request.directory, request.day), out, anyError);
+        report.exitCode = 1;
+        return report;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    c.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    c.full = readValues(c.bytes, valueCount);
+    c.places = placeValues(c.bytes, c.full);
+    if (c.full.valuesRead >= 2) {
+        std::string why;
+        c.trigger = matchableDate(c.full.texts[0], why);
+    }
+    out.line(std::to_string(c.bytes.size()) + " bytes; the values as the program reads them:");
+    describeValues(c, out);
+    out.line("");
+    checkLineEnds(c, out);
+    describeDate(c, out);
+    describeRunAfter(c, out);
+    checkJoin(c, out);
+    checkBytes(c, out);
+    out.line("");
+    const ProgramRun dayRun = runProgramOn(request.folder, request.directory, request.day);
+    ProgramRun triggerRun = dayRun;
+    const bool triggerIsDay = c.trigger && c.trigger->year == request.day.year &&
+                              c.trigger->month == request.day.month &&
+                              c.trigger->day == request.day.day;
+    if (c.trigger && !triggerIsDay)
+        triggerRun = runProgramOn(request.folder, request.directory, *c.trigger);
+    describeCommands(c, triggerRun, out);
+    out.line("");
+    describeRun("On the day checked, " + dosDateText(request.day), dayRun, out, anyError);
+    if (c.trigger && !triggerIsDay)
+        describeRun("On the trigger date, " + dosDateText(*c.trigger), triggerRun, out, anyError);
+    if (anyError)
+        report.findings.push_back(Finding{Trap::runError, "the run shows a run-time error"});
+    report.exitCode = report.findings.empty() ? 0 : 1;
+    out.line(report.exitCode == 0
+                 ? "The file reads cleanly, and every file it names is there."
+                 : std::to_string(report.findings.size()) +
+                       (report.findings.size() == 1 ? " finding" : " findings") + ".");
+    return report;
+}
+
+}  // namespace check
