@@ -1,8 +1,8 @@
 #include "reminder/interrupt_hooks.h"
 
 #include "platform/hardware.h"
+#include "platform/hooks.h"
 #include "platform/services.h"
-#include "reminder/hooks.h"
 #include "runtime/run_state.h"
 
 namespace reradiz {

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "reminder/startup_rules.h"
+#include "platform/startup_rules.h"
 
 namespace reradiz {
 

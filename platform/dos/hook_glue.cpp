@@ -1,7 +1,7 @@
 // What the entry stubs of interrupt_stubs.S call: the core's hook decisions, turned
 // into the plain values the stubs act on.
 #include "platform/hardware.h"
-#include "reminder/hooks.h"
+#include "platform/hooks.h"
 
 // Far address to chain to (segment in the high word), or 0 when the keystroke has
 // been taken and the stub is to return.

@@ -5,10 +5,10 @@
 # instructions every 8086 has, that the program can run at all: the DOS version,
 # the memory DOS can give, and the processor. A failed check shows its message
 # through DOS, with no line end, and ends with function 00h (return code 0). The
-# terms and the messages are the core's (reminder/startup_rules.h); the compiled
+# terms and the messages are the core's (platform/startup_rules.h); the compiled
 # code is entered after the checks, at runCheckedProgram, and does not repeat them.
 
-#include "reminder/startup_rules.h"
+#include "platform/startup_rules.h"
 
 #if RERADIZ_PROCESSOR_FLOOR != 386
 #error "the processor test below tells an 80386 from older processors, and no more"

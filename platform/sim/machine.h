@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/hardware.h"
+#include "platform/hooks.h"
 #include "platform/services.h"
 #include "platform/sim/faults.h"
 #include "platform/sim/record.h"
-#include "reminder/hooks.h"
 
 namespace platform {
 

@@ -1,5 +1,7 @@
 // What the platform's interrupt stubs and its entry code call in the core. The stubs
-// save the machine state, call one of these, then return or chain on.
+// save the machine state, call one of these, then return or chain on. The core
+// defines them; they are declared down here so that no platform needs a header of
+// the core.
 #pragma once
 
 #include <stdint.h>
