@@ -43,7 +43,7 @@ constexpr uint16_t invalidDrive = 15;
 }  // namespace DosError
 
 namespace VideoService {
-constexpr uint8_t setMode = 0x00;  // the capture program only
+constexpr uint8_t setMode = 0x00;  // the test programs only
 constexpr uint8_t setCursorShape = 0x01;
 constexpr uint8_t setCursorPosition = 0x02;
 constexpr uint8_t readCursor = 0x03;

@@ -138,7 +138,7 @@ std::vector<std::string> story(const sim::Machine& machine) {
         if (const auto* call = std::get_if<sim::DosCall>(&entries[i].what)) {
             if (call->function == 0x4A) {
                 from = i;
-            } else if (call->function == 0x4B) {
+            } else if (call->function == DosFunction::loadAndExecute) {
                 exec = i;
             }
         }
@@ -151,7 +151,7 @@ std::vector<std::string> story(const sim::Machine& machine) {
                 events.push_back(i == from                  ? "shrink"
                                  : call->argument == 0xFFFF ? "ask-all"
                                                             : "resize");
-            } else if (call->function == 0x4B) {
+            } else if (call->function == DosFunction::loadAndExecute) {
                 events.push_back("exec");
             }
         } else if (const auto* init = std::get_if<sim::CoprocessorInit>(&what)) {

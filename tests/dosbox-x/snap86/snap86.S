@@ -17,7 +17,7 @@
     .globl dosStart
 dosStart:
     cld
-    movw $0x81, %si                 # the command tail
+    movw $pspCommandTail + 1, %si   # the command tail, past its count
 1:  lodsb
     cmpb $' ', %al
     je 1b
@@ -31,17 +31,20 @@ dosStart:
     andb $0xDF, %al
     cmpb $'K', %al
     jne usage
-    movw $0x0003, %ax               # set mode 3: 80x25 colour text, page 0, cleared
-    int $0x10
-    movw $0x4C00, %ax
-    int $0x21
+    movb $videoServiceSetMode, %ah
+    movb $3, %al                    # mode 3: 80x25 colour text, page 0, cleared
+    int $videoInterrupt
+    movb $dosFunctionExit, %ah
+    movb $0, %al
+    int $dosInterrupt
 
 usage:
     movw $usageMessage, %dx
-    movb $0x09, %ah
-    int $0x21
-    movw $0x4C01, %ax
-    int $0x21
+    movb $dosFunctionWriteString, %ah
+    int $dosInterrupt
+    movb $dosFunctionExit, %ah
+    movb $1, %al
+    int $dosInterrupt
 
 snapshot:
     # The file name runs to the next blank or the end of the tail.
@@ -64,19 +67,19 @@ snapshot:
     movw $0x5041, capture + SNAP_MAGIC + 2
     movw $0xFFFF, capture + SNAP_CRITICAL_ERROR_ANSWER
 
-    movb $0x4D, %ah                 # the return code and how that program ended
-    int $0x21
+    movb $dosFunctionReturnCode, %ah   # the return code and how that program ended
+    int $dosInterrupt
     movw %ax, capture + SNAP_RETURN_CODE
-    movb $0x30, %ah
-    int $0x21
+    movb $dosFunctionGetVersion, %ah
+    int $dosInterrupt
     movw %ax, capture + SNAP_DOS_VERSION
 
-    movb $0x0F, %ah                 # video mode and active page
-    int $0x10
+    movb $videoServiceGetMode, %ah  # video mode and active page
+    int $videoInterrupt
     movb %al, capture + SNAP_VIDEO_MODE
     movb %bh, capture + SNAP_ACTIVE_PAGE
-    movb $0x03, %ah                 # the cursor as the video BIOS reports it
-    int $0x10
+    movb $videoServiceReadCursor, %ah  # the cursor as the video BIOS reports it
+    int $videoInterrupt
     movb %dh, capture + SNAP_CURSOR_ROW
     movb %dl, capture + SNAP_CURSOR_COLUMN
     movw %cx, capture + SNAP_CURSOR_SHAPE
@@ -84,31 +87,31 @@ snapshot:
     movb %dl, capture + SNAP_CURSOR_COLUMN_BEFORE
     movw %cx, capture + SNAP_CURSOR_SHAPE_BEFORE
 
-    # The BIOS data area at segment 40h.
-    movw $0x40, %ax
+    # The BIOS data area.
+    movw $biosDataSegment, %ax
     movw %ax, %es
-    movw %es:0x4A, %ax              # columns
+    movw %es:biosColumns, %ax
     movw %ax, capture + SNAP_COLUMNS
-    movw %es:0x4E, %ax              # bytes from the screen segment to the page
+    movw %es:biosPageStart, %ax    # bytes from the screen segment to the page
     movw %ax, capture + SNAP_PAGE_START
     movb capture + SNAP_ACTIVE_PAGE, %bl
     xorb %bh, %bh
     shlw $1, %bx
-    movw %es:0x50(%bx), %ax         # the page's cursor word
+    movw %es:biosCursorWords(%bx), %ax  # the page's cursor word
     movw %ax, capture + SNAP_BIOS_CURSOR_WORD
     cli
-    movw %es:0x6C, %ax              # timer ticks
-    movw %es:0x6E, %dx
+    movw %es:biosTickCounter, %ax
+    movw %es:biosTickCounterHigh, %dx
     sti
     movw %ax, capture + SNAP_TICKS_BEFORE
     movw %dx, capture + SNAP_TICKS_BEFORE + 2
     movw %ax, capture + SNAP_TICKS_AFTER
     movw %dx, capture + SNAP_TICKS_AFTER + 2
-    movw %es:0x1A, %ax
+    movw %es:biosKeyboardHead, %ax
     movw %ax, capture + SNAP_KEYBOARD_HEAD
-    movw %es:0x1C, %ax
+    movw %es:biosKeyboardTail, %ax
     movw %ax, capture + SNAP_KEYBOARD_TAIL
-    movb %es:0x17, %al
+    movb %es:biosShiftFlags, %al
     movb %al, capture + SNAP_SHIFT_FLAGS
 
     # The vector table, twice: before and after are the same moment here.
@@ -135,10 +138,10 @@ snapshot:
     mulw %cx
     movw %ax, %cx                   # cells
     movw %ax, cellCount
-    movw $0xB800, %ax
+    movw $screenSegmentColour, %ax
     cmpb $7, capture + SNAP_VIDEO_MODE
     jne 5f
-    movw $0xB000, %ax
+    movw $screenSegmentMonochrome, %ax
 5:  movw capture + SNAP_PAGE_START, %si
     movw $capture + SNAP_HEADER_BYTES, %di
     pushw %ds
@@ -146,33 +149,35 @@ snapshot:
     rep movsw
     popw %ds
 
-    movb $0x3C, %ah                 # create the file
+    movb $dosFunctionCreate, %ah
     xorw %cx, %cx
     movw outName, %dx
-    int $0x21
+    int $dosInterrupt
     jc cannotWrite
     movw %ax, %bx
     movw cellCount, %cx
     shlw $1, %cx
     addw $SNAP_HEADER_BYTES, %cx
     movw %cx, %si
-    movb $0x40, %ah
+    movb $dosFunctionWrite, %ah
     movw $capture, %dx
-    int $0x21
+    int $dosInterrupt
     jc cannotWrite
     cmpw %si, %ax
     jne cannotWrite
-    movb $0x3E, %ah
-    int $0x21
-    movw $0x4C00, %ax
-    int $0x21
+    movb $dosFunctionClose, %ah
+    int $dosInterrupt
+    movb $dosFunctionExit, %ah
+    movb $0, %al
+    int $dosInterrupt
 
 cannotWrite:
     movw $cannotWriteMessage, %dx
-    movb $0x09, %ah
-    int $0x21
-    movw $0x4C03, %ax
-    int $0x21
+    movb $dosFunctionWriteString, %ah
+    int $dosInterrupt
+    movb $dosFunctionExit, %ah
+    movb $3, %al
+    int $dosInterrupt
 
 usageMessage:
     .ascii "usage: SNAP86 /K | SNAP86 OUTFILE$"
