@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/dosbox-x/snap86/snapshot_layout.h"
+#include "tests/dosbox/scenario_drive.h"
 
 namespace fs = std::filesystem;
 
@@ -48,20 +49,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int runnerTimeoutSeconds = 90;
 const char* const batchName = "DXRUN.BAT";
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out << bytes;
-}
-
-std::string dosPath(std::string path) {
-    for (char& c : path) {
-        if (c == '/')
-            c = '\\';
-    }
-    return path;
-}
 
 std::vector<uint8_t> fromBase64(const std::string& text) {
     std::vector<uint8_t> bytes;
@@ -126,17 +113,6 @@ std::string quoted(const std::string& argument) {
     return text + "'";
 }
 
-bool onPath(const std::string& program) {
-    const char* path = getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && access((fs::path(folder) / program).c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 std::string missingDosboxXTools() {
@@ -197,28 +173,14 @@ DosboxXRun runInDosboxX(const Scenario& scenario, StartedBy startedBy) {
         return run;
     }
 
-    std::string pattern = (fs::temp_directory_path() / "reradiz-dosbox-x-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    const ScenarioDrive scenarioDrive(scenario, "dosbox-x");
+    if (!scenarioDrive.ready()) {
         outcome.problem = "cannot make a temporary directory";
         return run;
     }
-    const fs::path scratch = pattern;
-    const fs::path drive = scratch / "c";
-    fs::create_directories(drive);
-    for (const auto& [name, bytes] : scenario.files)
-        writeBytes(drive / name, bytes);
-    if (!scenario.directory.empty())
-        fs::create_directories(drive / scenario.directory);
-    fs::copy_file(reradizExePath(), drive / "RERADIZ.EXE");
-    fs::copy_file(captureExePath(), drive / "CAPTURE.EXE");
-    fs::copy_file(RERADIZ_SNAP86_EXE, drive / "SNAP86.EXE");
-    if (scenario.environment) {
-        std::string block;
-        for (const std::string& entry : *scenario.environment)
-            block += entry + "\r\n";
-        writeBytes(drive / "ENV.TXT", block);
-    }
-    writeBytes(drive / batchName, dosboxXBatch(scenario, startedBy));
+    const fs::path& drive = scenarioDrive.drive();
+    scenarioDrive.copyIn(RERADIZ_SNAP86_EXE, "SNAP86.EXE");
+    scenarioDrive.write(batchName, dosboxXBatch(scenario, startedBy));
 
     const std::string command =
         "node " + quoted(RERADIZ_DOSBOX_X_RUNNER) + " --modules " + quoted(RERADIZ_NODE_MODULES) +
@@ -236,13 +198,7 @@ DosboxXRun runInDosboxX(const Scenario& scenario, StartedBy startedBy) {
     }
     outcome.wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
 
-    for (const auto& entry : fs::recursive_directory_iterator(drive)) {
-        if (entry.is_regular_file()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            outcome.driveFiles[fs::relative(entry.path(), drive).string()] =
-                std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-        }
-    }
+    outcome.driveFiles = scenarioDrive.files();
     const nlohmann::json result = nlohmann::json::parse(printed, nullptr, false);
     if (result.is_discarded() || !result.is_object()) {
         outcome.problem = "the DOSBox-X runner said: " + printed;
@@ -259,11 +215,6 @@ DosboxXRun runInDosboxX(const Scenario& scenario, StartedBy startedBy) {
     outcome.capture = outcome.captureFile("OUT.BIN");
     if (outcome.problem.empty() && !outcome.capture) {
         outcome.problem = "no capture file was written; DOS printed: " + run.console;
-    }
-    if (getenv("RERADIZ_KEEP_DOSBOX_DIRS") == nullptr) {
-        fs::remove_all(scratch);
-    } else {
-        fprintf(stderr, "DOSBox-X scenario folder kept: %s\n", scratch.c_str());
     }
     return run;
 }

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/dosbox/scenario_drive.h"
+
 namespace fs = std::filesystem;
 
 namespace dosbox {
@@ -26,17 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double bootTimeoutSeconds = 90;
 
-bool onPath(const std::string& program) {
-    const char* path = getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && access((fs::path(folder) / program).c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
-}
-
 std::vector<uint8_t> readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -46,14 +37,6 @@ void writeBytes(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     out << bytes;
-}
-
-std::string dosPath(std::string path) {
-    for (char& c : path) {
-        if (c == '/')
-            c = '\\';
-    }
-    return path;
 }
 
 pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
@@ -302,27 +285,13 @@ Outcome runScenario(const Scenario& scenario) {
         return outcome;
     }
 
-    std::string pattern = (fs::temp_directory_path() / "reradiz-dosbox-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    const ScenarioDrive scenarioDrive(scenario, "dosbox");
+    if (!scenarioDrive.ready()) {
         outcome.problem = "cannot make a temporary directory";
         return outcome;
     }
-    const fs::path scratch = pattern;
-    const fs::path drive = scratch / "c";
-    fs::create_directories(drive);
-    for (const auto& [name, bytes] : scenario.files)
-        writeBytes(drive / name, bytes);
-    if (!scenario.directory.empty())
-        fs::create_directories(drive / scenario.directory);
-    if (scenario.files.count(scenario.program) == 0)
-        fs::copy_file(reradizExePath(), drive / scenario.program);
-    fs::copy_file(captureExePath(), drive / "CAPTURE.EXE");
-    if (scenario.environment) {
-        std::string block;
-        for (const std::string& entry : *scenario.environment)
-            block += entry + "\r\n";
-        writeBytes(drive / "ENV.TXT", block);
-    }
+    const fs::path& scratch = scenarioDrive.scratch();
+    const fs::path& drive = scenarioDrive.drive();
     const fs::path conf = scratch / "dosbox.conf";
     writeBytes(conf, configuration(scenario, drive));
     const fs::path log = scratch / "dosbox.log";
@@ -384,12 +353,7 @@ Outcome runScenario(const Scenario& scenario) {
     if (watcher)
         outcome.fileOpens = watcher->stop();
 
-    for (const auto& entry : fs::recursive_directory_iterator(drive)) {
-        if (entry.is_regular_file()) {
-            outcome.driveFiles[fs::relative(entry.path(), drive).string()] =
-                readBytes(entry.path());
-        }
-    }
+    outcome.driveFiles = scenarioDrive.files();
     outcome.capture = outcome.captureFile("OUT.BIN");
     if (outcome.problem.empty() && status != 0) {
         outcome.problem = "dosbox did not end by itself (status " + std::to_string(status) + ")";
@@ -398,11 +362,6 @@ Outcome runScenario(const Scenario& scenario) {
         const std::vector<uint8_t> text = readBytes(log);
         outcome.problem =
             "no capture file was written; dosbox said: " + std::string(text.begin(), text.end());
-    }
-    if (getenv("RERADIZ_KEEP_DOSBOX_DIRS") == nullptr) {
-        fs::remove_all(scratch);
-    } else {
-        fprintf(stderr, "DOSBox scenario folder kept: %s\n", scratch.c_str());
     }
     return outcome;
 }
