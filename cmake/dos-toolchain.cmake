@@ -23,6 +23,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/freestanding-flags.cmake)
 list(JOIN RERADIZ_FREESTANDING_FLAGS " " RERADIZ_DOS_FLAGS)
 set(CMAKE_CXX_FLAGS_INIT "${RERADIZ_DOS_FLAGS}")
 list(JOIN RERADIZ_ARCH_FLAGS " " RERADIZ_DOS_ASM_FLAGS)
+list(JOIN RERADIZ_ASSEMBLY_FLAGS " " _assembly_flags)
+string(APPEND RERADIZ_DOS_ASM_FLAGS " ${_assembly_flags}")
 set(CMAKE_ASM_FLAGS_INIT "${RERADIZ_DOS_ASM_FLAGS}")
 # Every configuration is built the same way: debug sections and -O2 code would only
 # grow an image that must fit one 64 KiB segment.

@@ -13,6 +13,9 @@
 #if RERADIZ_PROCESSOR_FLOOR != 386
 #error "the processor test below tells an 80386 from older processors, and no more"
 #endif
+#if RERADIZ_REGISTER_ARGUMENTS != 3
+#error "runCheckedProgram is entered with its two arguments in EAX and EDX"
+#endif
 
     .code16
     .section .startup, "ax"
@@ -91,7 +94,10 @@ dosStart:
     addw $4, %si
     jmp 5b
 6:
-    # runCheckedProgram(dosMajor, blockParagraphs), its arguments pushed above.
+    # runCheckedProgram(dosMajor, blockParagraphs), pushed above: compiled code takes
+    # its first arguments in EAX and EDX.
+    popl %eax
+    popl %edx
     calll _ZN7reradiz17runCheckedProgramEht
     # runCheckedProgram never returns; should it ever, end cleanly.
     movb $dosFunctionExit, %ah
