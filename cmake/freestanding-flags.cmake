@@ -20,10 +20,11 @@ set(RERADIZ_REGISTER_ARGUMENTS 3)
 set(RERADIZ_ASSEMBLY_FLAGS -DRERADIZ_REGISTER_ARGUMENTS=${RERADIZ_REGISTER_ARGUMENTS})
 
 # -Os, and what -Os leaves out: the stack kept aligned to 4 bytes instead of 16 (no
-# padding in every frame), no frame pointer, and no switch turned into a lookup
-# table, which in this program is larger than the compares it replaces.
+# padding in every frame), data aligned no more than its type needs (no padding in
+# front of every array), no frame pointer, and no switch turned into a lookup table,
+# which in this program is larger than the compares it replaces.
 set(RERADIZ_FREESTANDING_FLAGS
     ${RERADIZ_ARCH_FLAGS} -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pie
     -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector -Os
     -mregparm=${RERADIZ_REGISTER_ARGUMENTS} -mpreferred-stack-boundary=2
-    -fomit-frame-pointer -fno-tree-switch-conversion)
+    -malign-data=abi -fomit-frame-pointer -fno-tree-switch-conversion)
