@@ -56,6 +56,17 @@ TEST(ClosingScreen, EighteenRowsInWhiteOnBlueAndTheCursorOnRow19) {
         << "the closing screen must never scroll";
 }
 
+TEST(ClosingScreen, PackedArtUnpacksToEveryRowAsStoredAndEndsAfterTheLast) {
+    const std::vector<std::string> rows = expectedRows();
+    const uint8_t* runs = reradiz::closingArtRuns.bytes;
+    for (int i = 0; i < reradiz::closingArtRows; ++i) {
+        char row[reradiz::closingArtRowBytes];
+        const uint16_t length = reradiz::unpackClosingArtRow(runs, row);
+        EXPECT_EQ(std::string(row, length), rows[static_cast<size_t>(i)]) << "row " << i + 1;
+    }
+    EXPECT_EQ(runs, reradiz::closingArtRuns.bytes + reradiz::closingArtRunBytes);
+}
+
 TEST(ClosingScreen, TitleBeginsWithTheReleaseAndIs70Long) {
     EXPECT_EQ(reradiz::titleLine.length, 70);
     EXPECT_EQ(str(reradiz::titleLine).substr(0, 21), "RERADIZ.EXE Rel 1.00 ");
