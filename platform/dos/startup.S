@@ -18,9 +18,9 @@
 #endif
 
 # The stacks, which DOS must find room for and which stay allocated while a command
-# runs. RERADIZ.EXE was measured in DOSBox to reach 388 bytes deep into its main
+# runs. RERADIZ.EXE was measured in DOSBox to reach 452 bytes deep into its main
 # stack and 12 into the interrupt stubs' one (reradiz-dos-figures). The main stack
-# keeps more than 600 bytes on top for the interrupt handlers of the BIOS and of
+# keeps more than 500 bytes on top for the interrupt handlers of the BIOS and of
 # resident programs, which run on whatever stack they find, several of them nested
 # at once. The stubs' stack is entered with interrupts off; the rest of it is for a
 # non-maskable interrupt and whatever a resident program chains onto it.

@@ -213,14 +213,23 @@ std::string sectionSymbol(const std::string& name) {
     const size_t dot = name.find('.', 1);
     if (dot == std::string::npos)
         return "";
-    const std::string mangled = name.substr(dot + 1);
+    std::string mangled = name.substr(dot + 1);
     if (mangled.rfind("str", 0) == 0 || mangled.rfind("cst", 0) == 0)
         return "(constant strings and numbers, pooled)";
+    // The constant strings of one function: ".rodata.<function>.str1.1".
+    size_t pool = mangled.find(".str");
+    if (pool == std::string::npos)
+        pool = mangled.find(".cst");
+    std::string of;
+    if (pool != std::string::npos) {
+        mangled.erase(pool);
+        of = "(constant strings and numbers of) ";
+    }
     int status = 0;
     char* readable = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
     const std::string out = status == 0 && readable ? readable : mangled;
     std::free(readable);
-    return out;
+    return of + out;
 }
 
 void reportSizes() {
