@@ -8,7 +8,9 @@
 # The parameter block lies in our segment. Returns AX in the low word and the
 # carry flag in bit 16.
 
-#if RERADIZ_REGISTER_ARGUMENTS != 3
+#ifndef RERADIZ_REGISTER_ARGUMENTS
+#error "assembled without the DOS flags: a build folder configured before they changed needs a fresh configure"
+#elif RERADIZ_REGISTER_ARGUMENTS != 3
 #error "dosLoadAndExecute takes its three arguments in EAX, EDX and ECX"
 #endif
 

@@ -9,7 +9,9 @@
 # non-maskable interrupt during the keyboard hook, say) does not call into the
 # program: it does the harmless thing for its vector at once.
 
-#if RERADIZ_REGISTER_ARGUMENTS != 3
+#ifndef RERADIZ_REGISTER_ARGUMENTS
+#error "assembled without the DOS flags: a build folder configured before they changed needs a fresh configure"
+#elif RERADIZ_REGISTER_ARGUMENTS != 3
 #error "dosCriticalErrorHook takes the error word in EAX"
 #endif
 

@@ -13,7 +13,9 @@
 #if RERADIZ_PROCESSOR_FLOOR != 386
 #error "the processor test below tells an 80386 from older processors, and no more"
 #endif
-#if RERADIZ_REGISTER_ARGUMENTS != 3
+#ifndef RERADIZ_REGISTER_ARGUMENTS
+#error "assembled without the DOS flags: a build folder configured before they changed needs a fresh configure"
+#elif RERADIZ_REGISTER_ARGUMENTS != 3
 #error "runCheckedProgram is entered with its two arguments in EAX and EDX"
 #endif
 
