@@ -9,12 +9,10 @@ set(CMAKE_SYSTEM_PROCESSOR i386)
 
 find_program(RERADIZ_DOS_CXX NAMES g++ REQUIRED)
 find_program(RERADIZ_DOS_CC NAMES gcc REQUIRED)
-find_program(RERADIZ_DOS_LD NAMES ld.bfd ld REQUIRED)
 set(CMAKE_CXX_COMPILER ${RERADIZ_DOS_CXX})
 # Assembly goes through the compiler driver, which runs `as --32` after the C
 # preprocessor; every .S file states `.code16` itself.
 set(CMAKE_ASM_COMPILER ${RERADIZ_DOS_CC})
-set(CMAKE_LINKER ${RERADIZ_DOS_LD})
 
 # A hosted test link cannot work without a runtime; check the compiler by compiling.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
@@ -23,6 +21,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/freestanding-flags.cmake)
 list(JOIN RERADIZ_FREESTANDING_FLAGS " " RERADIZ_DOS_FLAGS)
 set(CMAKE_CXX_FLAGS_INIT "${RERADIZ_DOS_FLAGS}")
 list(JOIN RERADIZ_ARCH_FLAGS " " RERADIZ_DOS_ASM_FLAGS)
+list(JOIN RERADIZ_ASSEMBLY_FLAGS " " _assembly_flags)
+string(APPEND RERADIZ_DOS_ASM_FLAGS " ${_assembly_flags}")
 set(CMAKE_ASM_FLAGS_INIT "${RERADIZ_DOS_ASM_FLAGS}")
 # Every configuration is built the same way: debug sections and -O2 code would only
 # grow an image that must fit one 64 KiB segment.
@@ -31,11 +31,12 @@ foreach(config RELEASE MINSIZEREL RELWITHDEBINFO DEBUG)
   set(CMAKE_ASM_FLAGS_${config}_INIT "")
 endforeach()
 
-# The linker itself, not the compiler driver: the driver would add start files and
-# libraries that do not exist for real mode. Each program passes its linker script
-# through its link options.
+# The compiler driver links, so that a program compiled for link-time optimisation
+# (platform/dos/CMakeLists.txt) gets the link-time plugin; it is told to add no start
+# files or libraries, which do not exist for real mode. Each program passes its
+# linker script through its link options.
 set(CMAKE_CXX_LINK_EXECUTABLE
-    "<CMAKE_LINKER> -m elf_i386 --orphan-handling=error <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+    "<CMAKE_CXX_COMPILER> <FLAGS> -nostdlib -nostartfiles -no-pie -Wl,-m,elf_i386,--orphan-handling=error <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -12,6 +12,19 @@ if(NOT RERADIZ_PROCESSOR_FLOOR MATCHES "^[0-9]+$")
 endif()
 set(RERADIZ_ARCH_FLAGS -m16 -march=i${RERADIZ_PROCESSOR_FLOOR})
 
+# Compiled code takes its first three integer arguments in EAX, EDX and ECX: fewer
+# pushes and stack loads, each of them an operand-size or address-size prefix in
+# 16-bit code. The assembly files call into and are called from compiled code, so
+# they are told the count and check it.
+set(RERADIZ_REGISTER_ARGUMENTS 3)
+set(RERADIZ_ASSEMBLY_FLAGS -DRERADIZ_REGISTER_ARGUMENTS=${RERADIZ_REGISTER_ARGUMENTS})
+
+# -Os, and what -Os leaves out: the stack kept aligned to 4 bytes instead of 16 (no
+# padding in every frame), data aligned no more than its type needs (no padding in
+# front of every array), no frame pointer, and no switch turned into a lookup table,
+# which in this program is larger than the compares it replaces.
 set(RERADIZ_FREESTANDING_FLAGS
     ${RERADIZ_ARCH_FLAGS} -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pie
-    -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector -Os)
+    -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector -Os
+    -mregparm=${RERADIZ_REGISTER_ARGUMENTS} -mpreferred-stack-boundary=2
+    -malign-data=abi -fomit-frame-pointer -fno-tree-switch-conversion)

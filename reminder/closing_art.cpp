@@ -114,4 +114,84 @@ static_assert(titleLine.length == 70 && isPrintable(titleLine) &&
                   startsWith(titleLine, titlePrefix),
               "the title is 70 plain characters after the program's name and release");
 
+namespace {
+
+// Every stroke of the lettering and of the digits, at the place a run names.
+constexpr char closingArtStrokes[] =
+    " /\\|_(),o\xB8\xB9\xBA\xBB\xBC\xBE\xC8\xC9\xCA\xCC\xCD\xCE\xD0\xD2\xD4\xD5";
+
+constexpr int runLengthShift = 5;
+constexpr uint8_t strokePlaceMask = 0x1F;
+constexpr int longestRun = 8;
+// The row end is a place of its own, with no run length.
+static_assert(sizeof closingArtStrokes - 1 < closingArtRowEnd &&
+                  closingArtRowEnd == strokePlaceMask,
+              "every stroke needs a place below the row end");
+
+constexpr const ConstText* closingArtRow(int row) {
+    return row < closingBlockLines            ? &closingArtA[row]
+           : row == closingBlockLines         ? &closingGap
+           : row < 2 * closingBlockLines + 1  ? &closingArtB[row - closingBlockLines - 1]
+           : row == 2 * closingBlockLines + 1 ? &closingGap
+                                              : &closingPhone[row - 2 * closingBlockLines - 2];
+}
+
+constexpr uint8_t strokePlace(char stroke) {
+    uint8_t place = 0;
+    while (closingArtStrokes[place] != stroke) {
+        ++place;
+    }
+    return place;
+}
+
+// Calls emit(index, byte) for each byte of the runs of every row, and returns their
+// count.
+template <typename Emit>
+constexpr int packClosingArt(Emit emit) {
+    int count = 0;
+    for (int row = 0; row < closingArtRows; ++row) {
+        const ConstText line = *closingArtRow(row);
+        if (line.length > closingArtRowBytes) {
+            return -1;
+        }
+        for (int at = 0; at < line.length;) {
+            int run = 1;
+            while (run < longestRun && at + run < line.length &&
+                   line.bytes[at + run] == line.bytes[at]) {
+                ++run;
+            }
+            emit(count++,
+                 static_cast<uint8_t>((run - 1) << runLengthShift | strokePlace(line.bytes[at])));
+            at += run;
+        }
+        emit(count++, closingArtRowEnd);
+    }
+    return count;
+}
+
+constexpr ClosingArtRuns packedClosingArt() {
+    ClosingArtRuns packed{};
+    packClosingArt([&packed](int at, uint8_t run) { packed.bytes[at] = run; });
+    return packed;
+}
+
+static_assert(packClosingArt([](int, uint8_t) {}) == closingArtRunBytes,
+              "every row fits the row buffer, and closingArtRunBytes is the packed size");
+
+}  // namespace
+
+constexpr ClosingArtRuns closingArtRuns = packedClosingArt();
+
+uint16_t unpackClosingArtRow(const uint8_t*& runs, char (&row)[closingArtRowBytes]) {
+    uint16_t length = 0;
+    for (; *runs != closingArtRowEnd; ++runs) {
+        const char stroke = closingArtStrokes[*runs & strokePlaceMask];
+        for (int run = (*runs >> runLengthShift) + 1; run > 0; --run) {
+            row[length++] = stroke;
+        }
+    }
+    ++runs;
+    return length;
+}
+
 }  // namespace reradiz

@@ -11,9 +11,13 @@ void writeLine(ConstText line) {
     endLine();
 }
 
-void writeBlock(const ConstText* lines) {
-    for (int i = 0; i < closingBlockLines; ++i) {
-        writeLine(lines[i]);
+// The rows of the art are unpacked one at a time as they are drawn.
+void writeArt() {
+    const uint8_t* runs = closingArtRuns.bytes;
+    char row[closingArtRowBytes];
+    for (int i = 0; i < closingArtRows; ++i) {
+        const uint16_t length = unpackClosingArtRow(runs, row);
+        writeLine(ConstText{row, length});
     }
 }
 
@@ -24,11 +28,7 @@ void showClosingScreen() {
     constexpr int16_t blue = 1;
     setColors(white, blue);
     clearScreen();
-    writeBlock(closingArtA);
-    writeLine(closingGap);
-    writeBlock(closingArtB);
-    writeLine(closingGap);
-    writeBlock(closingPhone);
+    writeArt();
     writeLine(titleLine);
 }
 

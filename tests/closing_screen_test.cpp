@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "golden.h"
 #include "platform/sim/machine.h"
@@ -30,6 +31,34 @@ TEST(ClosingScreen, EighteenRowsInWhiteOnBlueAndTheCursorOnRow19) {
     EXPECT_TRUE(machine.cursorVisible());
     EXPECT_EQ(machine.record().count<sim::CellCopy>(), 0u)
         << "the closing screen must never scroll";
+}
+
+// The readable art the packed runs are made from, row by row, as the program keeps it.
+std::vector<std::string> readableArtRows() {
+    std::vector<std::string> rows;
+    for (const ConstText& line : reradiz::closingArtA)
+        rows.push_back(str(line));
+    rows.push_back(str(reradiz::closingGap));
+    for (const ConstText& line : reradiz::closingArtB)
+        rows.push_back(str(line));
+    rows.push_back(str(reradiz::closingGap));
+    for (const ConstText& line : reradiz::closingPhone)
+        rows.push_back(str(line));
+    return rows;
+}
+
+// The drawn screen is held against the golden file above; this holds the packing
+// against its own source, so a fault in the packer or the unpacker shows itself here.
+TEST(ClosingScreen, PackedArtUnpacksToEveryRowAsStoredAndEndsAfterTheLast) {
+    const std::vector<std::string> rows = readableArtRows();
+    ASSERT_EQ(rows.size(), static_cast<size_t>(reradiz::closingArtRows));
+    const uint8_t* runs = reradiz::closingArtRuns.bytes;
+    for (int i = 0; i < reradiz::closingArtRows; ++i) {
+        char row[reradiz::closingArtRowBytes];
+        const uint16_t length = reradiz::unpackClosingArtRow(runs, row);
+        EXPECT_EQ(std::string(row, length), rows[static_cast<size_t>(i)]) << "row " << i + 1;
+    }
+    EXPECT_EQ(runs, reradiz::closingArtRuns.bytes + reradiz::closingArtRunBytes);
 }
 
 TEST(ClosingScreen, TitleBeginsWithTheReleaseAndIs70Long) {

@@ -4,8 +4,15 @@
 #
 #   extern "C" uint32_t dosLoadAndExecute(uint32_t pathOffset, uint32_t pathSegment,
 #                                         uint32_t blockOffset);
+# The arguments come in EAX, EDX and ECX, as compiled code passes its first three.
 # The parameter block lies in our segment. Returns AX in the low word and the
 # carry flag in bit 16.
+
+#ifndef RERADIZ_REGISTER_ARGUMENTS
+#error "assembled without the DOS flags: a build folder configured before they changed needs a fresh configure"
+#elif RERADIZ_REGISTER_ARGUMENTS != 3
+#error "dosLoadAndExecute takes its three arguments in EAX, EDX and ECX"
+#endif
 
     .code16
     .text
@@ -20,10 +27,8 @@ dosLoadAndExecute:
     pushw %fs
     pushw %gs
     pushfl
-    # 28 bytes saved above the 4-byte return address.
-    movw 40(%esp), %bx
-    movw 32(%esp), %dx
-    movw 36(%esp), %ax
+    movw %cx, %bx
+    xchgw %ax, %dx
     movl %esp, %cs:savedStack
     movw %ss, %cs:savedStack+4
     movw %ax, %ds

@@ -9,6 +9,12 @@
 # non-maskable interrupt during the keyboard hook, say) does not call into the
 # program: it does the harmless thing for its vector at once.
 
+#ifndef RERADIZ_REGISTER_ARGUMENTS
+#error "assembled without the DOS flags: a build folder configured before they changed needs a fresh configure"
+#elif RERADIZ_REGISTER_ARGUMENTS != 3
+#error "dosCriticalErrorHook takes the error word in EAX"
+#endif
+
     .code16
     .text
 
@@ -69,10 +75,8 @@ criticalErrorEntry:
     jne criticalErrorBusy
     movb $1, %cs:hookActive
     enterHook
-    movzwl %di, %edi
-    pushl %edi
+    movzwl %di, %eax
     calll dosCriticalErrorHook
-    addl $4, %esp
     movb %al, %cs:criticalErrorAction
     leaveHook
     movb %cs:criticalErrorAction, %al

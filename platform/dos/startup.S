@@ -13,6 +13,22 @@
 #if RERADIZ_PROCESSOR_FLOOR != 386
 #error "the processor test below tells an 80386 from older processors, and no more"
 #endif
+#ifndef RERADIZ_REGISTER_ARGUMENTS
+#error "assembled without the DOS flags: a build folder configured before they changed needs a fresh configure"
+#elif RERADIZ_REGISTER_ARGUMENTS != 3
+#error "runCheckedProgram is entered with its two arguments in EAX and EDX"
+#endif
+
+# The stacks, which DOS must find room for and which stay allocated while a command
+# runs. RERADIZ.EXE was measured in DOSBox to reach 452 bytes deep into its main
+# stack and 12 into the interrupt stubs' one (reradiz-dos-figures). The main stack
+# keeps more than 500 bytes on top for the interrupt handlers of the BIOS and of
+# resident programs, which run on whatever stack they find, several of them nested
+# at once. The stubs' stack is entered with interrupts off; the rest of it is for a
+# non-maskable interrupt and whatever a resident program chains onto it.
+    .globl mainStackBytes, hookStackBytes
+    .set mainStackBytes, 1024
+    .set hookStackBytes, 256
 
     .code16
     .section .startup, "ax"
@@ -91,7 +107,10 @@ dosStart:
     addw $4, %si
     jmp 5b
 6:
-    # runCheckedProgram(dosMajor, blockParagraphs), its arguments pushed above.
+    # runCheckedProgram(dosMajor, blockParagraphs), pushed above: compiled code takes
+    # its first arguments in EAX and EDX.
+    popl %eax
+    popl %edx
     calll _ZN7reradiz17runCheckedProgramEht
     # runCheckedProgram never returns; should it ever, end cleanly.
     movb $dosFunctionExit, %ah

@@ -17,9 +17,10 @@ OUTPUT_FORMAT("binary")
 OUTPUT_ARCH(i386)
 ENTRY(dosStart)
 
-/* RERADIZ.EXE was measured in DOSBox to reach 440 bytes deep into its main stack
- * and 72 into the interrupt stubs' one. The rest is headroom for interrupt handlers
- * of the BIOS and of resident programs, which run on whatever stack they find. */
+/* A program that states no sizes gets ample ones; RERADIZ.EXE states its own, from
+ * its measured use (startup.S). Beyond a program's own use, a stack must leave
+ * room for interrupt handlers of the BIOS and of resident programs, which run on
+ * whatever stack they find. */
 mainStackBytes = DEFINED(mainStackBytes) ? mainStackBytes : 0x800;
 hookStackBytes = DEFINED(hookStackBytes) ? hookStackBytes : 0x200;
 

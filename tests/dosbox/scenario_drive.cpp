@@ -33,7 +33,8 @@ bool onPath(const std::string& program) {
 
 ScenarioDrive::ScenarioDrive(const Scenario& scenario, const std::string& emulatorName)
     : emulatorName_(emulatorName) {
-    std::string pattern = (fs::temp_directory_path() / ("reradiz-" + emulatorName + "-XXXXXX")).string();
+    std::string pattern =
+        (fs::temp_directory_path() / ("reradiz-" + emulatorName + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr)
         return;
     scratch_ = pattern;

@@ -22,7 +22,7 @@ bool onPath(const std::string& program);
 // environment file. The folder goes with the object, unless RERADIZ_KEEP_DOSBOX_DIRS
 // is set, when its path is printed instead.
 class ScenarioDrive {
-public:
+  public:
     ScenarioDrive(const Scenario& scenario, const std::string& emulatorName);
     ~ScenarioDrive();
     ScenarioDrive(const ScenarioDrive&) = delete;
@@ -37,7 +37,7 @@ public:
     // Every file on C: as it is now, by its path below C:.
     std::map<std::string, std::vector<uint8_t>> files() const;
 
-private:
+  private:
     std::string emulatorName_;
     std::filesystem::path scratch_;
     std::filesystem::path drive_;
