@@ -141,12 +141,15 @@ std::string dosboxXBatch(const Scenario& scenario, StartedBy startedBy) {
     if (!scenario.directory.empty())
         batch << "cd \\" << dosPath(scenario.directory) << "\r\n";
     batch << "C:\\SNAP86.EXE /K\r\n";
+    const std::string program = "C:\\" + dosPath(scenario.program);
     if (startedBy == StartedBy::capture) {
-        batch << "C:\\CAPTURE.EXE " << (scenario.keepProgramSegment ? "/F " : "")
-              << "C:\\OUT.BIN C:\\RERADIZ.EXE" << (scenario.environment ? " C:\\ENV.TXT" : "")
-              << "\r\n";
+        // Setting a mode clears the screen too.
+        if (scenario.videoMode)
+            batch << "C:\\CAPTURE.EXE /V " << *scenario.videoMode << "\r\n";
+        batch << "C:\\CAPTURE.EXE " << (scenario.keepProgramSegment ? "/F " : "") << "C:\\OUT.BIN "
+              << program << (scenario.environment ? " C:\\ENV.TXT" : "") << "\r\n";
     } else {
-        batch << "C:\\RERADIZ.EXE\r\nC:\\SNAP86.EXE C:\\OUT.BIN\r\n";
+        batch << program << "\r\nC:\\SNAP86.EXE C:\\OUT.BIN\r\n";
     }
     return batch.str();
 }
@@ -168,8 +171,8 @@ DosboxXRun runInDosboxX(const Scenario& scenario, StartedBy startedBy) {
         outcome.problem = "CAPTURE.EXE needs an 80386";
         return run;
     }
-    if (scenario.environment && startedBy != StartedBy::capture) {
-        outcome.problem = "only CAPTURE.EXE can hand the program another environment";
+    if ((scenario.environment || scenario.videoMode) && startedBy != StartedBy::capture) {
+        outcome.problem = "only CAPTURE.EXE can hand the program another environment or video mode";
         return run;
     }
 
