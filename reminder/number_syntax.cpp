@@ -4,9 +4,10 @@ namespace reradiz {
 namespace {
 
 constexpr int maxSignificantDigits = 18;
-// Past this many digits of exponent the value is out of range or rounds to 0
-// either way; clamping keeps the arithmetic in 32 bits.
-constexpr int32_t exponentClamp = 10000;
+// The digits of a value of up to 65535 bytes move the point by at most 65535
+// places, so past this exponent the value is out of range or rounds to 0 either
+// way; clamping keeps the arithmetic in 32 bits.
+constexpr int32_t exponentClamp = 100000;
 constexpr uint32_t largestRadixValue = 0xFFFF;
 constexpr uint8_t lowerCaseBit = 0x20;  // set in 'a'-'z', clear in 'A'-'Z'
 

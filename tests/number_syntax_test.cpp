@@ -57,4 +57,32 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"&", 0, false}, NumberCase{"&9", 0, false}, NumberCase{"&HzZ", 0, false}),
     support::describedName([](const NumberCase& c) { return std::string("Text_") + c.text; }));
 
+// The converter takes up to 65535 bytes, so the digits alone can move the point
+// by tens of thousands of places. An exponent of 100000 or more still outweighs
+// them: the value is out of range upward and 0 downward.
+TEST(NumberSyntaxLongValues, ExponentOutweighsLongDigitRuns) {
+    struct LongCase {
+        std::string text;
+        int16_t value;
+        bool overflow;
+    };
+    const LongCase cases[] = {
+        // 10^-60000 times 10^100000.
+        {"." + std::string(60000, '0') + "1E100000", 0, true},
+        // 10^20000 times 10^-100000, and 10^10000 times 10^-100000.
+        {"1" + std::string(20000, '0') + "E-100000", 0, false},
+        {"1" + std::string(10000, '0') + "E-100000", 0, false},
+        // Five exponent digits are taken whole: 10^10000 times 10^-10000.
+        {"1" + std::string(10000, '0') + "E-10000", 1, false},
+    };
+    for (const LongCase& c : cases) {
+        reradiz::NumberValue got = reradiz::convertNumber(
+            reinterpret_cast<const uint8_t*>(c.text.data()), static_cast<uint16_t>(c.text.size()));
+        EXPECT_EQ(got.overflow, c.overflow) << c.text.size() << " bytes";
+        if (!c.overflow) {
+            EXPECT_EQ(got.value, c.value) << c.text.size() << " bytes";
+        }
+    }
+}
+
 }  // namespace
