@@ -1,5 +1,7 @@
 #include "reminder/closing_art.h"
 
+#include "reminder/release.h"
+
 namespace reradiz {
 namespace {
 
@@ -9,7 +11,7 @@ constexpr char scriptStrokes[] = " /\\|_(),o";
 // Double-line box pieces, some ending in a single-line tick that serves as a serif.
 constexpr char boxStrokes[] = " \xB8\xB9\xBA\xBB\xBC\xBE\xC8\xC9\xCA\xCC\xCD\xCE\xD0\xD2\xD4\xD5";
 
-constexpr char titlePrefix[] = "RERADIZ.EXE Rel 1.00 ";
+constexpr char titlePrefix[] = "RERADIZ.EXE Rel " RERADIZ_RELEASE " ";
 
 constexpr bool isOneOf(char byte, const char* set) {
     for (; *set != '\0'; ++set) {

@@ -234,8 +234,8 @@ std::string configuration(const Scenario& scenario, const fs::path& drive) {
     conf << "cls\n";
     if (scenario.videoMode)
         conf << "C:\\CAPTURE.EXE /V " << *scenario.videoMode << "\n";
-    conf << "C:\\CAPTURE.EXE " << (scenario.keepProgramSegment ? "/F " : "")
-         << "C:\\OUT.BIN C:\\RERADIZ.EXE";
+    conf << "C:\\CAPTURE.EXE " << (scenario.keepProgramSegment ? "/F " : "") << "C:\\OUT.BIN C:\\"
+         << dosPath(scenario.program);
     if (scenario.environment)
         conf << " C:\\ENV.TXT";
     conf << "\nexit\n";
@@ -302,7 +302,8 @@ Outcome runScenario(const Scenario& scenario) {
         writeBytes(drive / name, bytes);
     if (!scenario.directory.empty())
         fs::create_directories(drive / scenario.directory);
-    fs::copy_file(reradizExePath(), drive / "RERADIZ.EXE");
+    if (scenario.files.count(scenario.program) == 0)
+        fs::copy_file(reradizExePath(), drive / scenario.program);
     fs::copy_file(captureExePath(), drive / "CAPTURE.EXE");
     if (scenario.environment) {
         std::string block;

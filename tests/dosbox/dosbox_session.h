@@ -24,7 +24,10 @@ struct Scenario {
     std::string date = "1991-03-07 09:00:00";  // what DOS reports, through faketime
     // Files on drive C:, by path relative to its root ("RERADIZ.CTL", "WORK/A.TXT").
     std::map<std::string, std::string> files;
-    std::string directory;                  // current directory to start in, "" = root
+    std::string directory;  // current directory to start in, "" = root
+    // The program CAPTURE.EXE starts, by its path on drive C:. Unless `files` holds
+    // it, the built RERADIZ.EXE is copied there.
+    std::string program = "RERADIZ.EXE";
     std::optional<std::string> dosVersion;  // for `ver set`, e.g. "1 0"
     // Replaces the environment RERADIZ.EXE is given (NAME=value entries).
     std::optional<std::vector<std::string>> environment;
