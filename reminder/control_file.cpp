@@ -104,8 +104,14 @@ void resetControlFile() {
 
 void openControlFile() {
     beginDosRequest();
-    file.handle = requireDosSuccess(platform::openFile(controlFileName, readOnlyAccess));
-    file.open = true;
+    platform::DosReply opened = platform::openFile(controlFileName, readOnlyAccess);
+    // A critical error during the open can come with a handle all the same: it is
+    // ours from here on, so the end of the program closes it whatever is raised now.
+    if (!opened.failed) {
+        file.handle = opened.value;
+        file.open = true;
+    }
+    requireDosSuccess(opened);
     beginDosRequest();
     uint16_t info = requireDosSuccess(platform::getDeviceInformation(file.handle));
     // A device cannot be positioned; it is read block after block as it comes.
