@@ -17,6 +17,7 @@ extern "C" void reradizAssemblyNumbers() {
                  RERADIZ_ASSEMBLY_NUMBER(dosFunctionLoadAndExecute)  //
                  RERADIZ_ASSEMBLY_NUMBER(dosFunctionExit)            //
                  RERADIZ_ASSEMBLY_NUMBER(processorUpperFlagsBits)    //
+                 RERADIZ_ASSEMBLY_NUMBER(pspMemoryTop)               //
                  :
                  : [dosInterrupt] "i"(hardware::Vector::dos),
                    [dosFunctionTerminate] "i"(DosFunction::terminate),
@@ -25,5 +26,6 @@ extern "C" void reradizAssemblyNumbers() {
                    [dosFunctionResizeBlock] "i"(DosFunction::resizeBlock),
                    [dosFunctionLoadAndExecute] "i"(DosFunction::loadAndExecute),
                    [dosFunctionExit] "i"(DosFunction::exit),
-                   [processorUpperFlagsBits] "i"(hardware::upperFlagsBits));
+                   [processorUpperFlagsBits] "i"(hardware::upperFlagsBits),
+                   [pspMemoryTop] "i"(hardware::Psp::memoryTop));
 }
