@@ -40,6 +40,11 @@ OpenFile file;
 void readBlock() {
     beginDosRequest();
     uint16_t got = requireDosSuccess(platform::readFile(file.handle, file.buffer, blockBytes));
+    // DOS fills at most what it was asked for; a larger count must not send the
+    // readers past the buffer.
+    if (got > blockBytes) {
+        got = blockBytes;
+    }
     file.blockLength = got;
     file.position = 0;
     file.atEnd = got == 0;

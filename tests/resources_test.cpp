@@ -100,4 +100,19 @@ INSTANTIATE_TEST_SUITE_P(
         GrowCase{"FirstFailsOtherwise", {resize.failsWith(9)}, 0x600, 0x600, 0x600}),
     support::CaseName{});
 
+// 3Fh reports more than the 128 bytes asked for: the block holds 128, and the next
+// one is read from the byte after them, so the date across the boundary is whole.
+TEST(ReadCount, NeverTrustedPastWhatWasAsked) {
+    sim::Machine machine;
+    const std::string date = std::string(140, ' ') + "03-15-1991";
+    machine.addFile("\\RERADIZ.CTL", support::controlFile({"0", date.c_str(), "N", "", "\\A"}));
+    machine.injectFault(sim::fault(DosFunction::read).readsMoreThanAsked(60));
+    machine.run();
+    const auto moves = machine.record().dosCalls(DosFunction::movePointer);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves[0].argument, 128u);
+    ASSERT_EQ(machine.execCalls().size(), 1u);  // the date matched: the reminder was shown
+    EXPECT_EQ(machine.execCalls()[0].commandText(), "/C TYPE C:\\\\A");
+}
+
 }  // namespace
