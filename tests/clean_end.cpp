@@ -83,8 +83,7 @@ bool documentedDosCall(const sim::DosCall& call) {
     return false;
 }
 
-std::vector<std::string> cleanEndFaults(const sim::Machine& machine,
-                                        const sim::RunResult& result) {
+std::vector<std::string> cleanEndFaults(const sim::Machine& machine, const sim::RunResult& result) {
     std::vector<std::string> faults;
     for (const sim::DosCall& call : machine.record().all<sim::DosCall>()) {
         if (!documentedDosCall(call)) {
@@ -97,7 +96,8 @@ std::vector<std::string> cleanEndFaults(const sim::Machine& machine,
         faults.push_back("stores outside the program's block at " + hex(stray.address, 5) + ", " +
                          std::to_string(stray.byteCount) + " bytes");
     }
-    if (result.ending == sim::Ending::StoppedAtTick || result.ending == sim::Ending::StoppedAtExec) {
+    if (result.ending == sim::Ending::StoppedAtTick ||
+        result.ending == sim::Ending::StoppedAtExec) {
         return faults;
     }
     if (!result.exited()) {
