@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, UnclosedEnvironment,
     testing::Values(EnvironmentCase{"ComspecFirst", {"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\"}, ""},
                     EnvironmentCase{"ComspecAlone", {"COMSPEC=C:\\COMMAND.COM"}, ""},
-                    EnvironmentCase{"NoComspec", {"PATH=C:\\", "PROMPT=$P$G"},
-                                    "Error 5 at pgm-ctr: 130 "},
+                    EnvironmentCase{
+                        "NoComspec", {"PATH=C:\\", "PROMPT=$P$G"}, "Error 5 at pgm-ctr: 130 "},
                     EnvironmentCase{"NoEntries", {}, "Error 5 at pgm-ctr: 130 "}),
     support::CaseName{});
 

@@ -1,7 +1,6 @@
 // reradiz-sim's --fault and --block: what a run with them shows, and the one line
 // and exit code 2 of a bad value.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>

@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
-#include <cstdio>
 #include <string>
 #include <variant>
 #include <vector>
@@ -321,10 +321,9 @@ TEST_P(FaultSweep, EveryFailureClassEndsCleanlyWithTheRightReport) {
             continue;
         }
         const std::string report = expectedReport(site, c, baseline.dosMajor);
-        EXPECT_EQ(atCursor.substr(atCursor.size() >= report.size()
-                                      ? atCursor.size() - report.size()
-                                      : 0),
-                  report);
+        EXPECT_EQ(
+            atCursor.substr(atCursor.size() >= report.size() ? atCursor.size() - report.size() : 0),
+            report);
         EXPECT_EQ(atCursor.rfind("Error"), atCursor.size() - report.size())
             << "the report is not alone on its row: " << atCursor;
     }
