@@ -5,6 +5,7 @@
 // whenever DOS has them back, and compared when the block changes, a program is
 // loaded and the run ends.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/sim/dos.h"
 #include "platform/sim/pc.h"
@@ -22,31 +23,29 @@ uint32_t blockEnd(const Pc& pc) {
 }  // namespace
 
 void guardOutsideBlock(Pc& pc) {
-    uint32_t base = linear(Layout::programSegment, 0);
-    pc.dos.outsideBlock.clear();
-    for (uint32_t offset = blockEnd(pc); offset < segmentBytes; ++offset) {
-        pc.dos.outsideBlock.push_back(pc.memory.byte(base + offset));
-    }
+    const uint8_t* segment = pc.memory.at(linear(Layout::programSegment, 0));
+    pc.dos.outsideBlock.assign(segment + blockEnd(pc), segment + segmentBytes);
 }
 
 void checkOutsideBlock(Pc& pc) {
-    uint32_t base = linear(Layout::programSegment, 0);
-    uint32_t first = segmentBytes - static_cast<uint32_t>(pc.dos.outsideBlock.size());
-    uint32_t firstChanged = 0;
-    uint32_t lastChanged = 0;
-    bool changed = false;
-    for (uint32_t i = 0; i < pc.dos.outsideBlock.size(); ++i) {
-        if (pc.memory.byte(base + first + i) != pc.dos.outsideBlock[i]) {
-            if (!changed) {
-                firstChanged = first + i;
-            }
-            changed = true;
-            lastChanged = first + i;
-        }
+    const std::vector<uint8_t>& before = pc.dos.outsideBlock;
+    const uint8_t* now =
+        pc.memory.at(linear(Layout::programSegment, 0)) + segmentBytes - before.size();
+    if (before.empty() || std::memcmp(now, before.data(), before.size()) == 0) {
+        guardOutsideBlock(pc);
+        return;
     }
-    if (changed) {
-        note(pc, StrayStore{base + firstChanged, lastChanged - firstChanged + 1});
+    size_t first = 0;
+    while (now[first] == before[first]) {
+        ++first;
     }
+    size_t last = before.size() - 1;
+    while (now[last] == before[last]) {
+        --last;
+    }
+    note(pc, StrayStore{linear(Layout::programSegment, 0) +
+                            static_cast<uint32_t>(segmentBytes - before.size() + first),
+                        static_cast<uint32_t>(last - first + 1)});
     guardOutsideBlock(pc);
 }
 
