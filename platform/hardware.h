@@ -78,6 +78,7 @@ constexpr uint8_t timerChannel0Mode3 = 0x36;
 
 // The program segment prefix DOS builds in front of every program it loads.
 namespace Psp {
+constexpr uint16_t memoryTop = 0x02;  // the segment just past the block DOS loaded the program into
 constexpr uint16_t parentSegment = 0x16;
 constexpr uint16_t environmentSegment = 0x2C;
 constexpr uint16_t commandTail = 0x80;

@@ -37,4 +37,9 @@ void numericExceptionHook();
 // The handler a hook replaced, for stubs that chain.
 platform::FarPointer savedVector(uint8_t vector);
 
+// The location of the step that is running, as a run-time error raised now would
+// report it; 0 before the first step. For a machine that keeps a record of where
+// each request came from.
+uint16_t runningStep();
+
 }  // namespace reradiz

@@ -90,6 +90,10 @@ void writeDosString(const char* dollarTerminated);  // 09h
 // --- The program's own memory ----------------------------------------------------------
 
 uint16_t environmentSegment();  // the word at PSP:2Ch
+// The block DOS loaded the program into, before any resize: the word at PSP:02h
+// less the PSP's own segment. Only a platform whose entry is compiled code needs
+// it; RERADIZ.EXE reads the word in startup.S.
+uint16_t loadedBlockParagraphs();
 // The far address of one of the program's own objects, as DOS must be given it.
 FarPointer farAddress(const void* object);
 uint8_t readFarByte(FarPointer address);

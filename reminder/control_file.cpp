@@ -40,6 +40,11 @@ OpenFile file;
 void readBlock() {
     beginDosRequest();
     uint16_t got = requireDosSuccess(platform::readFile(file.handle, file.buffer, blockBytes));
+    // DOS fills at most what it was asked for; a larger count must not send the
+    // readers past the buffer.
+    if (got > blockBytes) {
+        got = blockBytes;
+    }
     file.blockLength = got;
     file.position = 0;
     file.atEnd = got == 0;
@@ -104,8 +109,14 @@ void resetControlFile() {
 
 void openControlFile() {
     beginDosRequest();
-    file.handle = requireDosSuccess(platform::openFile(controlFileName, readOnlyAccess));
-    file.open = true;
+    platform::DosReply opened = platform::openFile(controlFileName, readOnlyAccess);
+    // A critical error during the open can come with a handle all the same: it is
+    // ours from here on, so the end of the program closes it whatever is raised now.
+    if (!opened.failed) {
+        file.handle = opened.value;
+        file.open = true;
+    }
+    requireDosSuccess(opened);
     beginDosRequest();
     uint16_t info = requireDosSuccess(platform::getDeviceInformation(file.handle));
     // A device cannot be positioned; it is read block after block as it comes.

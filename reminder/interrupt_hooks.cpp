@@ -141,6 +141,10 @@ void numericExceptionHook() {
     recordOverflow();
 }
 
+uint16_t runningStep() {
+    return runState.stepLocation;
+}
+
 platform::FarPointer savedVector(uint8_t vector) {
     for (int i = 0; i < hookCount; ++i) {
         if (hookedVectors[i] == vector) {

@@ -35,7 +35,10 @@ void runCommand(Text command) {
 
     // DOS can load the interpreter only into memory we are not holding. A failure
     // here shows up as the load's own refusal.
-    platform::resizeMemory(paragraphsInUse());
+    // Whatever DOS answers, the block holds at least what is in use, and that is
+    // all the arena may count on should the grow-back below be refused.
+    uint16_t inUse = paragraphsInUse();
+    platform::resizeMemory(inUse);
     platform::initCoprocessor(mergeControlWord(controlWordForCommand, startControlWord()));
     handBackHooksForCommand();
     suspendConsole();
@@ -48,7 +51,7 @@ void runCommand(Text command) {
     bool failed = reply.failed || runState.criticalErrorSeen;
     uint8_t number = failed ? translateDosError(reply.value) : 0;
 
-    arenaGrewBack(growMemoryBlock());
+    arenaGrewBack(growMemoryBlock(inUse));
     retakeHooksAfterCommand();
     platform::initCoprocessor(mergeControlWord(controlWordOurs, startControlWord()));
     resumeConsole();

@@ -10,13 +10,15 @@ constexpr uint16_t allParagraphs = 0xFFFF;
 
 }  // namespace
 
-uint16_t growMemoryBlock() {
+uint16_t growMemoryBlock(uint16_t heldParagraphs) {
     platform::DosReply reply = platform::resizeMemory(allParagraphs);
     if (!reply.failed) {
         return allParagraphs;
     }
     uint16_t largest = reply.value;
-    platform::resizeMemory(largest);
+    if (platform::resizeMemory(largest).failed) {
+        return heldParagraphs;
+    }
     return largest;
 }
 

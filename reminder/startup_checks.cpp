@@ -31,7 +31,7 @@ StartupFailure runStartupChecks(StartupGrant* grant) {
     if (grant->dosMajor < lowestDosMajor) {
         return StartupFailure::OldDos;
     }
-    grant->blockParagraphs = growMemoryBlock();
+    grant->blockParagraphs = growMemoryBlock(platform::loadedBlockParagraphs());
     if (grant->blockParagraphs < platform::imageParagraphs()) {
         return StartupFailure::TooBig;
     }

@@ -147,7 +147,9 @@ TEST(DosFaults, CtrlBreakDuringACallGoesThroughTheVectorInstalledThen) {
 struct FailureCase {
     const char* name;
     sim::DosFault fault;
-    uint16_t error;     // AX of the failed call
+    // What a refused resize leaves in BX: with error 8 the largest size, which is
+    // what the block already holds; with any other error the size asked for.
+    uint16_t value;
     uint16_t reported;  // what 59h gives afterwards
 };
 
@@ -163,7 +165,7 @@ TEST_P(InjectedFailure, RepliesInsteadOfTheWorkAndSets59h) {
         reported = platform::getExtendedError();
     });
     EXPECT_TRUE(reply.failed);
-    EXPECT_EQ(reply.value, GetParam().error);
+    EXPECT_EQ(reply.value, GetParam().value);
     EXPECT_EQ(reported, GetParam().reported);
     EXPECT_EQ(machine.blockParagraphs(), sim::defaultMemoryParagraphs);  // the work was not done
     ASSERT_EQ(machine.record().dosCalls(DosFunction::resizeBlock).size(), 1u);
@@ -173,11 +175,13 @@ TEST_P(InjectedFailure, RepliesInsteadOfTheWorkAndSets59h) {
 INSTANTIATE_TEST_SUITE_P(
     Builders, InjectedFailure,
     testing::Values(
-        FailureCase{"ErrorAlone", sim::fault(DosFunction::resizeBlock).failsWith(8), 8, 8},
+        FailureCase{"ErrorAlone", sim::fault(DosFunction::resizeBlock).failsWith(8),
+                    sim::defaultMemoryParagraphs, 8},
         FailureCase{"ErrorAndExtended",
-                    sim::fault(DosFunction::resizeBlock).failsWith(7).withExtendedError(9), 7, 9},
-        FailureCase{"ExtendedAlone", sim::fault(DosFunction::resizeBlock).withExtendedError(9), 9,
-                    9}),
+                    sim::fault(DosFunction::resizeBlock).failsWith(7).withExtendedError(9), 0x100,
+                    9},
+        FailureCase{"ExtendedAlone", sim::fault(DosFunction::resizeBlock).withExtendedError(9),
+                    0x100, 9}),
     [](const testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
 
 TEST(DosRequests, Dos1AnswersANewerFunctionBeforeAnyFaultIsApplied) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_functions.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/snapshot.h"
 #include "tools/date_option.h"
@@ -33,10 +34,17 @@ struct KeysAt {
     std::string text;
 };
 
+// A fault as given on the command line, and what it injects.
+struct FaultOption {
+    std::string text;
+    sim::DosFault fault;
+};
+
 struct Options {
     sim::Config config;
     std::vector<double> breaks;
     std::vector<KeysAt> keys;
+    std::vector<FaultOption> faults;
     bool trace = false;
     std::optional<view::OutputFormat> format;
     std::optional<std::string> pngFile;
@@ -74,6 +82,136 @@ double parseTick(const std::string& text, const std::string& option) {
         throw BadOption(option + ": not a tick count: " + text);
     }
     return value;
+}
+
+// "CODE" or "NAME=CODE" pairs after WHAT's first word, comma-separated.
+std::vector<std::pair<std::string, std::string>> faultSettings(const std::string& text,
+                                                               const std::string& option) {
+    std::vector<std::pair<std::string, std::string>> settings;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string part =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        size_t equals = part.find('=');
+        if (equals == std::string::npos) {
+            settings.emplace_back(part, "");
+        } else {
+            if (equals + 1 == part.size()) {
+                throw BadOption(option + ": " + part.substr(0, equals) + "= needs a code");
+            }
+            settings.emplace_back(part.substr(0, equals), part.substr(equals + 1));
+        }
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    return settings;
+}
+
+// FN:N:WHAT. FN is the DOS function in hex, N the call it strikes (1 = the first),
+// WHAT error=CODE[,extended=CODE], critical=CODE[,error=CODE], break, device (44h)
+// or overread=COUNT (3Fh).
+sim::DosFault parseFault(const std::string& text) {
+    const std::string option = "--fault " + text;
+    size_t first = text.find(':');
+    size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+    if (second == std::string::npos) {
+        throw BadOption("--fault wants FN:N:WHAT, for example 3D:1:error=2: " + text);
+    }
+    std::string function = text.substr(0, first);
+    if (function.empty() || function.size() > 2 ||
+        function.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        throw BadOption(option + ": FN is a DOS function in hex, 00 to FF");
+    }
+    sim::DosFault fault = sim::fault(static_cast<uint8_t>(std::stoul(function, nullptr, 16)));
+    std::string call = text.substr(first + 1, second - first - 1);
+    if (call.empty() || call.find_first_not_of("0123456789") != std::string::npos) {
+        throw BadOption(option + ": N counts the calls from 1");
+    }
+    unsigned long occurrence = parseNumber(call, option + ": N", 0xFFFF);
+    if (occurrence == 0) {
+        throw BadOption(option + ": N counts the calls from 1");
+    }
+    fault = fault.onCall(static_cast<unsigned>(occurrence));
+    auto settings = faultSettings(text.substr(second + 1), option);
+    const std::string kind = settings[0].first;
+    auto code = [&](const std::string& value, unsigned long highest) {
+        return static_cast<uint16_t>(parseNumber(value, option, highest));
+    };
+    auto onlyAfter = [&](std::initializer_list<const char*> allowed) {
+        for (size_t i = 1; i < settings.size(); ++i) {
+            bool known = false;
+            for (const char* name : allowed) {
+                known = known || settings[i].first == name;
+            }
+            if (!known || settings[i].second.empty()) {
+                throw BadOption(option + ": " + kind + " does not take " + settings[i].first);
+            }
+        }
+    };
+    if (kind == "error" || kind == "critical") {
+        if (settings[0].second.empty()) {
+            throw BadOption(option + ": " + kind + "= needs a code");
+        }
+        if (kind == "error") {
+            onlyAfter({"extended"});
+            fault = fault.failsWith(code(settings[0].second, 0xFFFF));
+        } else {
+            onlyAfter({"error"});
+            fault = fault.raisesCriticalError(code(settings[0].second, 0xFF));
+        }
+        for (size_t i = 1; i < settings.size(); ++i) {
+            uint16_t value = code(settings[i].second, 0xFFFF);
+            fault = settings[i].first == "extended" ? fault.withExtendedError(value)
+                                                    : fault.failsWith(value);
+        }
+    } else if (kind == "break" && settings.size() == 1 && settings[0].second.empty()) {
+        fault = fault.withCtrlBreak();
+    } else if (kind == "device" && settings.size() == 1 && settings[0].second.empty()) {
+        if (fault.function != DosFunction::deviceControl) {
+            throw BadOption(option + ": device is an answer of 44");
+        }
+        fault = fault.reportsCharacterDevice();
+    } else if (kind == "overread" && settings.size() == 1 && !settings[0].second.empty()) {
+        if (fault.function != DosFunction::read) {
+            throw BadOption(option + ": overread is an answer of 3F");
+        }
+        fault = fault.readsMoreThanAsked(code(settings[0].second, 0xFFFF));
+    } else {
+        throw BadOption(option +
+                        ": WHAT is error=CODE[,extended=CODE], critical=CODE[,error=CODE], "
+                        "break, device or overread=COUNT");
+    }
+    return fault;
+}
+
+// Where each fault of the command line struck, for --trace.
+std::string faultTraceText(const sim::Machine& machine, const std::vector<FaultOption>& faults) {
+    std::string out;
+    for (const FaultOption& option : faults) {
+        const sim::DosFault& fault = option.fault;
+        const auto calls = machine.record().dosCalls(fault.function);
+        std::string line = "fault " + option.text;
+        bool struck = false;
+        for (const sim::DosCall& call : calls) {
+            if (call.occurrence == fault.occurrence && call.faultInjected) {
+                char where[64];
+                std::snprintf(where, sizeof where, " struck dos %02X%02X call %u ", call.function,
+                              call.subfunction, call.occurrence);
+                line += where;
+                line += call.step == 0 ? std::string("before the first step")
+                                       : "at step " + std::to_string(call.step);
+                struck = true;
+            }
+        }
+        if (!struck) {
+            line += " did not strike: the run made " + std::to_string(calls.size()) + " such calls";
+        }
+        out += line + "\n";
+    }
+    return out;
 }
 
 Options parse(int argc, char** argv) {
@@ -134,6 +272,12 @@ Options parse(int argc, char** argv) {
             }
         } else if (arg == "--memory") {
             c.memoryParagraphs = static_cast<uint16_t>(parseNumber(value, arg, 0xFFFF));
+        } else if (arg == "--block") {
+            c.blockParagraphs = static_cast<uint16_t>(parseNumber(value, arg, 0xFFFF));
+            if (*c.blockParagraphs == 0)
+                throw BadOption("--block: a block holds at least one paragraph");
+        } else if (arg == "--fault") {
+            options.faults.push_back(FaultOption{value, parseFault(value)});
         } else if (arg == "--mode") {
             unsigned long mode = parseNumber(value, arg, 7);
             if (mode > 3 && mode != 7)
@@ -185,6 +329,11 @@ Options parse(int argc, char** argv) {
         throw BadOption("no such folder: " + *folder);
     }
     options.config.driveFolder = *folder;
+    const sim::Config& c = options.config;
+    if (c.blockParagraphs && *c.blockParagraphs > c.memoryParagraphs) {
+        throw BadOption("--block is larger than the --memory DOS can give: " +
+                        std::to_string(*c.blockParagraphs) + " paragraphs");
+    }
     if (cursor) {
         unsigned long columns = options.config.videoMode <= 1 ? 40 : 80;
         if (cursor->first < 1 || cursor->second < 1 || cursor->second > columns) {
@@ -214,6 +363,9 @@ int main(int argc, char** argv) {
         for (const KeysAt& keys : options.keys) {
             machine.typeTextAt(sim::ticks(keys.tick), keys.text);
         }
+        for (const FaultOption& fault : options.faults) {
+            machine.injectFault(fault.fault);
+        }
         sim::RunResult result = machine.run();
         const view::Screen screen = view::screenOf(sim::screenState(machine, result));
         if (options.pngFile) {
@@ -236,6 +388,7 @@ int main(int argc, char** argv) {
         }
         if (options.trace) {
             std::cout << sim::dosTraceText(machine);
+            std::cout << faultTraceText(machine, options.faults);
         }
     } catch (const std::invalid_argument& bad) {
         std::cerr << "reradiz-sim: " << bad.what() << "\n";

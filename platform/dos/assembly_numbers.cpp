@@ -38,6 +38,7 @@ extern "C" void reradizAssemblyNumbers() {
         RERADIZ_ASSEMBLY_NUMBER(screenSegmentMonochrome)    //
         RERADIZ_ASSEMBLY_NUMBER(pspCommandTail)             //
         RERADIZ_ASSEMBLY_NUMBER(processorUpperFlagsBits)    //
+        RERADIZ_ASSEMBLY_NUMBER(pspMemoryTop)               //
         :
         : [dosInterrupt] "i"(hardware::Vector::dos), [videoInterrupt] "i"(hardware::Vector::video),
           [dosFunctionTerminate] "i"(DosFunction::terminate),
@@ -64,5 +65,6 @@ extern "C" void reradizAssemblyNumbers() {
           [screenSegmentColour] "i"(hardware::ScreenSegment::colour),
           [screenSegmentMonochrome] "i"(hardware::ScreenSegment::monochrome),
           [pspCommandTail] "i"(hardware::Psp::commandTail),
-          [processorUpperFlagsBits] "i"(hardware::upperFlagsBits));
+          [processorUpperFlagsBits] "i"(hardware::upperFlagsBits),
+          [pspMemoryTop] "i"(hardware::Psp::memoryTop));
 }

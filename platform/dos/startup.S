@@ -46,14 +46,22 @@ dosStart:
     movw $startupMessageOldDos, %dx
     jmp failStartup
 1:
+    # The block DOS loaded us into: the segment past it (PSP:02h) less our own.
+    movw pspMemoryTop, %di
+    movw %cs, %ax
+    subw %ax, %di
     # Grow our block to the largest DOS has (the first request fails and reports
-    # that size); it must hold the whole image with its stacks.
+    # that size); it must hold the whole image with its stacks. Should DOS refuse
+    # that size too, the block is as DOS loaded it.
     movb $dosFunctionResizeBlock, %ah
     movw $0xFFFF, %bx
     int $dosInterrupt
     movw %bx, %si
     movb $dosFunctionResizeBlock, %ah
     int $dosInterrupt
+    jnc 7f
+    movw %di, %si
+7:
     cmpw $imageParagraphCount, %si
     jae 2f
     movw $startupMessageTooBig, %dx

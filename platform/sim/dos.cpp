@@ -32,6 +32,9 @@ DosRequest::DosRequest(Pc& pc, uint8_t function, uint8_t subfunction) : pc_(pc) 
     call.subfunction = subfunction;
     unsigned made = ++pc.dos.callsMade[function];
     call.occurrence = made;
+    if (pc.hooks.runningStep) {
+        call.step = pc.hooks.runningStep();
+    }
     for (const DosFault& fault : pc.dos.faults) {
         if (fault.function == function && fault.occurrence == made) {
             fault_ = &fault;
@@ -65,6 +68,7 @@ std::optional<platform::DosReply> DosRequest::applyFault() {
         return std::nullopt;
     }
     const DosFault& fault = *fault_;
+    struck_ = fault_;
     fault_ = nullptr;
     call.faultInjected = true;
     if (fault.ctrlBreak) {
@@ -79,7 +83,7 @@ std::optional<platform::DosReply> DosRequest::applyFault() {
     uint16_t error = fault.error ? *fault.error : *fault.extendedError;
     pc_.dos.extendedError = fault.extendedError ? *fault.extendedError : error;
     injectedError_ = true;
-    return platform::DosReply{true, error};
+    return platform::DosReply{true, injectedFailureValue ? injectedFailureValue(error) : error};
 }
 
 platform::DosReply DosRequest::finish(DosOutcome outcome) {

@@ -29,6 +29,8 @@ struct Pc;
 
 struct DosState {
     uint16_t blockParagraphs = 0;
+    // The program's segment beyond its block as it was when DOS last had it back.
+    std::vector<uint8_t> outsideBlock;
     uint16_t extendedError = 0;
     std::map<uint8_t, unsigned> callsMade;
     std::vector<DosFault> faults;
@@ -58,8 +60,14 @@ class DosRequest {
     void serveWithoutFailure(uint16_t result);
     // Records the request as it stands, without a reply: the run ends inside it.
     void recordUnanswered();
+    // The fault that struck this request, for the work of a fault that changes the
+    // answer rather than failing it; null when none did.
+    const DosFault* struck() const { return struck_; }
 
     DosCall call;
+    // AX of an injected failure; by default the fault's error code. A request whose
+    // failure reports another register (4Ah: BX) says what DOS leaves there.
+    std::function<uint16_t(uint16_t error)> injectedFailureValue;
 
   private:
     // The injected fault's effects; its failure, if it has one.
@@ -68,9 +76,16 @@ class DosRequest {
 
     Pc& pc_;
     const DosFault* fault_ = nullptr;
+    const DosFault* struck_ = nullptr;
     bool injectedError_ = false;
 };
 
 bool dosKnows(const Pc& pc, uint8_t function);
+
+// Stores outside the program's block: `guardOutsideBlock` takes the bytes beyond the
+// block as they are, `checkOutsideBlock` records a StrayStore for any that changed
+// since and takes them again.
+void guardOutsideBlock(Pc& pc);
+void checkOutsideBlock(Pc& pc);
 
 }  // namespace sim::detail

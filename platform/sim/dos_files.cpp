@@ -20,6 +20,7 @@ constexpr uint8_t accessModeBits = 0x07;
 constexpr uint8_t readOnly = 0;
 constexpr uint8_t highestAccessMode = 2;
 constexpr size_t longestName = 128;
+constexpr uint16_t characterDeviceBit = 0x80;  // in the device information word
 
 DosReply failure(uint16_t error) {
     return DosReply{true, error};
@@ -81,7 +82,11 @@ DosReply getDeviceInformation(uint16_t handle) {
         OpenFile* entry = handleEntry(m.files, handle);
         if (entry == nullptr)
             return failure(DosError::invalidHandle);
-        return DosReply{false, entry->deviceInformation};
+        uint16_t information = entry->deviceInformation;
+        if (request.struck() != nullptr && request.struck()->characterDevice) {
+            information |= characterDeviceBit;
+        }
+        return DosReply{false, information};
     });
 }
 
@@ -113,6 +118,10 @@ DosReply readFile(uint16_t handle, uint8_t* buffer, uint16_t byteCount) {
         uint16_t count = static_cast<uint16_t>(std::min<uint32_t>(available, byteCount));
         std::memcpy(buffer, entry->bytes.data() + entry->position, count);
         entry->position += count;
+        if (request.struck() != nullptr && request.struck()->extraBytesRead) {
+            return DosReply{false,
+                            static_cast<uint16_t>(count + *request.struck()->extraBytesRead)};
+        }
         return DosReply{false, count};
     });
 }

@@ -24,6 +24,18 @@ constexpr uint8_t firstDos3Major = 3;
 constexpr size_t directoryBufferBytes = 64;
 constexpr size_t longestString = 0x10000;  // a string with no '$' runs through the segment
 
+// Takes the bytes beyond the block again once the request has changed it.
+class ScopedBlockGuard {
+  public:
+    explicit ScopedBlockGuard(Pc& pc) : pc_(pc) {}
+    ~ScopedBlockGuard() { guardOutsideBlock(pc_); }
+    ScopedBlockGuard(const ScopedBlockGuard&) = delete;
+    ScopedBlockGuard& operator=(const ScopedBlockGuard&) = delete;
+
+  private:
+    Pc& pc_;
+};
+
 [[noreturn]] void endRun(sim::Ending ending, uint8_t returnCode) {
     throw RunEnd{ending, returnCode};
 }
@@ -43,6 +55,14 @@ DosReply resizeMemory(uint16_t paragraphs) {
     Pc& m = pc();
     DosRequest request(m, Function::resizeBlock);
     request.call.argument = paragraphs;
+    // A refused resize reports in BX: the largest size with error 8, which for an
+    // injected refusal is what the block already holds; BX as it was otherwise.
+    request.injectedFailureValue = [&](uint16_t error) {
+        return error == DosError::notEnoughMemory ? m.dos.blockParagraphs : paragraphs;
+    };
+    // What lay beyond the block must still be as DOS had it before the block changes.
+    checkOutsideBlock(m);
+    ScopedBlockGuard guard(m);
     return request.serve([&]() -> DosOutcome {
         if (paragraphs > m.config.memoryParagraphs) {
             // The largest size possible comes back instead of the error code.

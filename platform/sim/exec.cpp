@@ -85,11 +85,15 @@ DosReply load(Pc& m, size_t index) {
     }
     m.shell.loadFailure.reset();
     m.execCalls[index].interpreterRan = true;
+    // The interpreter is loaded beyond the block: whatever the program left there
+    // is found now, and what the interpreter leaves is not the program's doing.
+    checkOutsideBlock(m);
     {
         // The started program runs with interrupts on, whatever the caller had.
         ScopedInterruptFlag enabled(m.interrupts, true);
         runInterpreter(m, call.commandText());
     }
+    guardOutsideBlock(m);
     if (m.shell.loadFailure) {
         return refusal(*m.shell.loadFailure);
     }

@@ -15,6 +15,8 @@ struct DosFault {
     std::optional<uint16_t> extendedError;  // what 59h reports afterwards
     std::optional<uint16_t> criticalErrorWord;
     bool ctrlBreak = false;
+    bool characterDevice = false;            // 44h answers with the device bit set
+    std::optional<uint16_t> extraBytesRead;  // 3Fh reports this many more than asked
 
     // The Nth call of the function is the one that goes wrong; the first by default.
     DosFault onCall(unsigned n) const {
@@ -48,6 +50,20 @@ struct DosFault {
     DosFault withCtrlBreak() const {
         DosFault f = *this;
         f.ctrlBreak = true;
+        return f;
+    }
+
+    // 44h, device information, says the handle is a character device.
+    DosFault reportsCharacterDevice() const {
+        DosFault f = *this;
+        f.characterDevice = true;
+        return f;
+    }
+    // 3Fh fills the buffer as asked but reports `extraBytes` more than it was asked
+    // for, as a faulty driver might.
+    DosFault readsMoreThanAsked(uint16_t extraBytes) const {
+        DosFault f = *this;
+        f.extraBytesRead = extraBytes;
         return f;
     }
 

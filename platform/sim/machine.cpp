@@ -15,6 +15,7 @@ namespace {
 constexpr uint16_t pspMemoryTopOffset = 0x02;
 constexpr uint8_t carriageReturn = 13;
 constexpr uint8_t firstDosWithProgramName = 3;
+constexpr char unclosedFiller = 'X';
 
 Pc* current = nullptr;
 
@@ -24,8 +25,12 @@ void writeEnvironment(Pc& pc) {
         block += entry;
         block += '\0';
     }
-    block += '\0';
-    if (pc.config.dos.major >= firstDosWithProgramName) {
+    if (!pc.config.environmentClosed) {
+        block.resize(Layout::environmentMaxBytes, unclosedFiller);
+    } else {
+        block += '\0';
+    }
+    if (pc.config.environmentClosed && pc.config.dos.major >= firstDosWithProgramName) {
         bool otherDrive = false;
         std::string directory = canonicalPath(pc.files, ".", &otherDrive);
         std::string program = "C:" + directory + (directory == "\\" ? "" : "\\") + "RERADIZ.EXE";
@@ -43,12 +48,16 @@ void writeEnvironment(Pc& pc) {
     }
 }
 
+uint16_t startBlockParagraphs(const Config& config) {
+    return config.blockParagraphs ? *config.blockParagraphs : config.memoryParagraphs;
+}
+
 void writeProgramSegmentPrefix(Pc& pc) {
     Memory& m = pc.memory;
     uint32_t psp = linear(Layout::programSegment, 0);
     m.setWord(psp, hardware::Psp::signature);
     m.setWord(psp + pspMemoryTopOffset,
-              static_cast<uint16_t>(Layout::programSegment + pc.config.memoryParagraphs));
+              static_cast<uint16_t>(Layout::programSegment + startBlockParagraphs(pc.config)));
     m.setWord(psp + hardware::Psp::environmentSegment, Layout::environmentSegment);
     m.setByte(psp + hardware::Psp::commandTail, 0);
     m.setByte(psp + hardware::Psp::commandTail + 1, carriageReturn);
@@ -63,6 +72,9 @@ void checkConfig(const Config& config) {
         config.cursorColumn >= g.columns) {
         throw std::invalid_argument("simulated PC: page or cursor outside the screen");
     }
+    if (config.blockParagraphs && *config.blockParagraphs > config.memoryParagraphs) {
+        throw std::invalid_argument("simulated PC: the block at start is larger than DOS can give");
+    }
     if (config.dos.major == 0) {
         throw std::invalid_argument("simulated PC: DOS versions begin at 1.0");
     }
@@ -75,11 +87,13 @@ Pc::Pc(Config configuration) : config(std::move(configuration)) {
     installPlatformVectors(*this);
     vectorsAtStart = vectorTable(*this);
     initVideo(memory, config);
+    cursorShapeAtStart = memory.biosWord(BiosData::cursorShape);
     initKeystrokeBuffer(memory);
     initFiles(files, config.driveFolder, config.currentDirectory);
     writeEnvironment(*this);
     writeProgramSegmentPrefix(*this);
-    dos.blockParagraphs = config.memoryParagraphs;
+    dos.blockParagraphs = startBlockParagraphs(config);
+    guardOutsideBlock(*this);
     clock.countAtStart = config.tickCountAtStart % ticksPerDay;
     clock.divisor = config.timerDivisorAtStart == 0 ||
                             config.timerDivisorAtStart > hardware::ticksPerSecondDivisor
@@ -107,6 +121,11 @@ void setCurrentPc(Pc* machine) {
 }  // namespace detail
 
 namespace {
+
+Machine::RunObserver& runObserver() {
+    static Machine::RunObserver observer;
+    return observer;
+}
 
 class CurrentMachine {
   public:
@@ -206,7 +225,15 @@ void Machine::interruptAt(uint64_t clock, uint8_t vector) {
 }
 
 RunResult Machine::run() {
-    return runWith([] { reradiz::runProgram(); });
+    RunResult result = runWith([] { reradiz::runProgram(); });
+    if (runObserver()) {
+        runObserver()(*this, result);
+    }
+    return result;
+}
+
+void Machine::observeRuns(RunObserver observer) {
+    runObserver() = std::move(observer);
 }
 
 RunResult Machine::runWith(const std::function<void()>& program) {
@@ -215,12 +242,14 @@ RunResult Machine::runWith(const std::function<void()>& program) {
     }
     ran_ = true;
     CurrentMachine running(pc_.get());
+    RunResult result{Ending::Returned, 0};
     try {
         program();
     } catch (const detail::RunEnd& end) {
-        return RunResult{end.ending, end.returnCode};
+        result = RunResult{end.ending, end.returnCode};
     }
-    return RunResult{Ending::Returned, 0};
+    detail::checkOutsideBlock(*pc_);
+    return result;
 }
 
 uint8_t Machine::videoMode() const {
@@ -254,6 +283,16 @@ uint16_t Machine::cursorWord() const {
 
 uint16_t Machine::cursorShape() const {
     return pc_->memory.biosWord(detail::BiosData::cursorShape);
+}
+
+uint16_t Machine::cursorShapeAtStart() const {
+    return pc_->cursorShapeAtStart;
+}
+
+ScreenArea Machine::activePageArea() const {
+    detail::Geometry g = detail::geometryOf(pc_->config.videoMode);
+    return ScreenArea{g.segment, static_cast<uint16_t>(pc_->config.activePage * g.pageBytes),
+                      static_cast<uint16_t>(detail::screenRows * g.columns * 2)};
 }
 
 bool Machine::cursorVisible() const {

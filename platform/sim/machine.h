@@ -70,9 +70,14 @@ struct Config {
     bool coprocessor = true;
     uint16_t coprocessorControlWord = 0x037F;
     uint16_t memoryParagraphs = defaultMemoryParagraphs;  // largest block DOS can give
-    std::string currentDirectory = "\\";                  // on C:, e.g. "\WORK"
+    // The block DOS loaded the program into; by default all of memoryParagraphs.
+    std::optional<uint16_t> blockParagraphs;
+    std::string currentDirectory = "\\";  // on C:, e.g. "\WORK"
     platform::DosDate date{1991, 3, 15};
     std::vector<std::string> environment{"COMSPEC=C:\\COMMAND.COM"};
+    // Without its closing empty entry the block's last entry runs on: the rest of
+    // the environment's room holds non-zero bytes, up to the memory block behind it.
+    bool environmentClosed = true;
     uint8_t videoMode = 3;  // 0, 1, 2, 3 or 7
     uint8_t activePage = 0;
     uint8_t cursorRow = 0;  // 0-based, on the active page
@@ -145,11 +150,19 @@ struct CoreHooks {
     std::function<uint8_t(uint16_t)> criticalError = reradiz::criticalErrorHook;
     std::function<void()> numericException = reradiz::numericExceptionHook;
     std::function<platform::FarPointer(uint8_t)> savedVector = reradiz::savedVector;
+    std::function<uint16_t()> runningStep = reradiz::runningStep;
 };
 
 struct Cell {
     uint8_t character = 0;
     uint8_t attribute = 0;
+};
+
+// The cells of the active page in screen memory: 25 rows of the mode's columns.
+struct ScreenArea {
+    uint16_t segment = 0;
+    uint16_t offset = 0;
+    uint16_t byteCount = 0;
 };
 
 class Machine {
@@ -183,6 +196,10 @@ class Machine {
     // --- Running -----------------------------------------------------------------
     RunResult run();  // the program itself
     RunResult runWith(const std::function<void()>& program);
+    // Called after every run() of every machine with how it ended, so that a test
+    // suite can check all its runs of the program alike; empty: none.
+    using RunObserver = std::function<void(const Machine&, const RunResult&)>;
+    static void observeRuns(RunObserver observer);
 
     // --- Looking at the machine --------------------------------------------------
     uint8_t videoMode() const;
@@ -192,7 +209,9 @@ class Machine {
     std::string rowText(uint8_t row) const;        // the row's character bytes
     uint16_t cursorWord() const;                   // active page: row high, column low
     uint16_t cursorShape() const;
+    uint16_t cursorShapeAtStart() const;
     bool cursorVisible() const;
+    ScreenArea activePageArea() const;
     std::array<platform::FarPointer, 256> vectors() const;
     const std::array<platform::FarPointer, 256>& vectorsAtStart() const;
     // The vector a machine of this kind starts with, which it recognises as its own.

@@ -35,6 +35,8 @@ class Memory {
     Memory();
 
     uint8_t byte(uint32_t address) const { return bytes_[address & mask]; }
+    // The bytes from `address` on, for a block compare that stays inside the 1 MiB.
+    const uint8_t* at(uint32_t address) const { return bytes_.data() + (address & mask); }
     void setByte(uint32_t address, uint8_t value) { bytes_[address & mask] = value; }
     uint16_t word(uint32_t address) const;
     void setWord(uint32_t address, uint16_t value);

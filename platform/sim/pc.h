@@ -35,6 +35,7 @@ struct Pc {
     std::array<platform::FarPointer, 256> vectorsAtStart{};
     uint8_t systemControlPort = 0x30;  // port 61h: speaker off, parity checks off
     uint16_t coprocessorWord = 0;
+    uint16_t cursorShapeAtStart = 0;
 };
 
 // The machine whose run is under way; a service called outside a run is a fault

@@ -22,6 +22,12 @@ uint8_t readFarByte(FarPointer address) {
     return m.memory.readFar(address);
 }
 
+uint16_t loadedBlockParagraphs() {
+    Pc& m = serviceCall();
+    uint16_t top = m.memory.word(linear(Layout::programSegment, hardware::Psp::memoryTop));
+    return static_cast<uint16_t>(top - Layout::programSegment);
+}
+
 uint16_t imageParagraphs() {
     serviceCall();
     return sim::simulatedImageParagraphs;

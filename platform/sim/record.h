@@ -31,6 +31,9 @@ struct DosCall {
     // Which call of this function it was, from 1: the one sim::fault(...).onCall(n)
     // names, so that a fault can be aimed at any request a run made.
     unsigned occurrence = 0;
+    // The program's step when it made the request: the location a run-time error
+    // raised by it reports.
+    uint16_t step = 0;
 };
 
 struct PortWrite {
@@ -111,9 +114,17 @@ struct InterruptFlag {
 
 struct Bell {};
 
+// Bytes of the program's segment beyond its memory block that changed while DOS
+// had them: stores the program made outside its block, found when the block
+// changes size, when a program is loaded and when the run ends.
+struct StrayStore {
+    uint32_t address = 0;    // linear, the first byte that changed
+    uint32_t byteCount = 0;  // from the first changed byte to the last
+};
+
 using Happening = std::variant<DosCall, PortWrite, PortRead, VectorChange, CellStore, CellFill,
                                CellCopy, CoprocessorInit, VideoCall, BiosWordWrite, InterruptCall,
-                               CriticalError, InterruptFlag, Bell>;
+                               CriticalError, InterruptFlag, Bell, StrayStore>;
 
 struct Entry {
     uint64_t clock = 0;  // virtual time in timer input clocks
