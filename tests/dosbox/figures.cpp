@@ -30,6 +30,7 @@
 
 #include "platform/hardware.h"
 #include "tests/dosbox/dosbox_session.h"
+#include "tests/dosbox/exe_header.h"
 
 namespace {
 
@@ -37,11 +38,6 @@ using namespace dosbox;
 
 constexpr double secondsPerTick =
     static_cast<double>(hardware::ticksPerSecondDivisor) / hardware::timerInputHz;
-
-struct ExeHeader {
-    uint16_t magic, lastPageBytes, pages, relocations, headerParagraphs, minExtra, maxExtra, ss, sp,
-        checksum, ip, cs;
-};
 
 Scenario countdownWithMemoryProbe() {
     Scenario scenario;
@@ -284,13 +280,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::ifstream exe(reradizExePath(), std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(exe)), {});
-    ExeHeader h{};
-    std::copy(bytes.begin(), bytes.begin() + sizeof h, reinterpret_cast<char*>(&h));
-    const unsigned stored =
-        (static_cast<unsigned>(bytes.size()) - h.headerParagraphs * 16u + 15) / 16;
-    const unsigned imageParagraphs = 0x10 + stored + h.minExtra;
+    const ExeFile exe = readExe(reradizExePath());
+    const ExeHeader& h = exe.header;
+    const std::vector<char>& bytes = exe.bytes;
+    const unsigned stored = exe.storedParagraphs();
+    const unsigned imageParagraphs = exe.imageParagraphs();
     std::printf("RERADIZ.EXE: %zu bytes\n", bytes.size());
     std::printf(
         "  header: %u stored paragraphs + %u zeroed (data, stacks) + 16 PSP = %u paragraphs "

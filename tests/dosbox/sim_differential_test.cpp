@@ -11,6 +11,7 @@
 
 #include "platform/hardware.h"
 #include "platform/sim/machine.h"
+#include "tests/dosbox/exe_header.h"
 #include "tests/dosbox/screen_checks.h"
 
 namespace dosbox {
@@ -298,6 +299,15 @@ TEST(SimMatchesDosbox, CtrlBreakDuringTheCountdown) {
         << "keys typed before Ctrl+Break still wait on the simulated PC";
     EXPECT_EQ(inDosbox.capture->header.keyboardHead, inDosbox.capture->header.keyboardTail)
         << "keys typed before Ctrl+Break still wait in DOSBox";
+}
+
+// The simulated PC reports the image size of the RERADIZ.EXE the build made, so memory
+// runs out on both machines at the same point.
+TEST(SimMatchesDosBuild, ImageParagraphsAreTheBuiltExesOwn) {
+    const ExeFile exe = readExe(reradizExePath());
+    ASSERT_EQ(exe.header.magic, 0x5A4D) << reradizExePath();
+    EXPECT_EQ(exe.imageParagraphs(), sim::simulatedImageParagraphs)
+        << "set sim::simulatedImageParagraphs in platform/sim/machine.h to the built image";
 }
 
 // What only DOSBox-X can show (registered under the dosbox-x label alone).
