@@ -64,9 +64,12 @@ struct DosRegisters {
 };
 
 inline void callDos(DosRegisters& registers) {
-    asm volatile("int %[dos]\n\tsetc %b6"
+    // DOS reports a failure in the carry flag. Taken as a flag output it needs no
+    // register (all six are in use) and no memory, so the request's registers stay
+    // in registers and the caller branches on the flag itself.
+    asm volatile("int %[dos]"
                  : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx),
-                   "+S"(registers.si), "+D"(registers.di), "=qm"(registers.carry)
+                   "+S"(registers.si), "+D"(registers.di), "=@ccc"(registers.carry)
                  : [dos] "i"(hardware::Vector::dos)
                  : "memory", "cc");
 }
