@@ -67,9 +67,9 @@ uint16_t getExtendedError() {
         "popw %%es\n\t"
         "popw %%ds"
         : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx),
-          "+S"(registers.si), "+D"(registers.di)
+          "+S"(registers.si)
         : [dos] "i"(hardware::Vector::dos)
-        : "memory", "cc");
+        : "memory", "cc", "edi");
     return registers.ax;
 }
 

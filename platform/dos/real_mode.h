@@ -52,14 +52,15 @@ inline void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
 }
 
 // The registers of an interrupt 21h request, before and after. DS and ES stay our
-// segment, which is where every buffer and name of the program lies.
+// segment, which is where every buffer and name of the program lies. No request
+// of the program gives DI or reads it back, so DI is only declared as changed: no
+// request has to set it first.
 struct DosRegisters {
     uint16_t ax;
     uint16_t bx;
     uint16_t cx;
     uint16_t dx;
     uint16_t si;
-    uint16_t di;
     bool carry;
 };
 
@@ -69,13 +70,13 @@ inline void callDos(DosRegisters& registers) {
     // in registers and the caller branches on the flag itself.
     asm volatile("int %[dos]"
                  : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx),
-                   "+S"(registers.si), "+D"(registers.di), "=@ccc"(registers.carry)
+                   "+S"(registers.si), "=@ccc"(registers.carry)
                  : [dos] "i"(hardware::Vector::dos)
-                 : "memory", "cc");
+                 : "memory", "cc", "edi");
 }
 
 inline DosRegisters dosRequest(uint8_t function) {
-    return DosRegisters{static_cast<uint16_t>(function << 8), 0, 0, 0, 0, 0, false};
+    return DosRegisters{static_cast<uint16_t>(function << 8), 0, 0, 0, 0, false};
 }
 
 inline DosReply replyOf(const DosRegisters& registers, uint16_t successValue) {
