@@ -172,11 +172,9 @@ void closeConsole() {
 }
 
 void clearScreen() {
-    uint16_t rowWords = console.columns;
+    // Every row, the bottom one that is never scrolled included.
     platform::fillScreenWords(screenSegment(), cellOffset(1, 1),
-                              static_cast<uint16_t>(rowWords * lastScrollRow), cellWord(blank));
-    platform::fillScreenWords(screenSegment(), cellOffset(screenRows, 1), rowWords,
-                              cellWord(blank));
+                              static_cast<uint16_t>(console.columns * screenRows), cellWord(blank));
     console.cursorRow = 1;
     console.cursorColumn = 1;
     console.scrollPending = false;

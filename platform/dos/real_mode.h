@@ -66,8 +66,8 @@ struct DosRegisters {
 
 inline void callDos(DosRegisters& registers) {
     // DOS reports a failure in the carry flag. Taken as a flag output it needs no
-    // register (all six are in use) and no memory, so the request's registers stay
-    // in registers and the caller branches on the flag itself.
+    // register (the request holds nearly all of them) and no memory, so the request
+    // stays in registers and the caller branches on the flag itself.
     asm volatile("int %[dos]"
                  : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx),
                    "+S"(registers.si), "=@ccc"(registers.carry)
