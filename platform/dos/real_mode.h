@@ -52,15 +52,14 @@ inline void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
 }
 
 // The registers of an interrupt 21h request, before and after. DS and ES stay our
-// segment, which is where every buffer and name of the program lies. No request
-// of the program gives DI or reads it back, so DI is only declared as changed: no
-// request has to set it first.
+// segment, which is where every buffer and name of the program lies. SI and DI
+// are only declared as changed, so no request has to set them first: no request
+// reads them back, and the one that takes SI (47h) gives it itself.
 struct DosRegisters {
     uint16_t ax;
     uint16_t bx;
     uint16_t cx;
     uint16_t dx;
-    uint16_t si;
     bool carry;
 };
 
@@ -70,13 +69,13 @@ inline void callDos(DosRegisters& registers) {
     // stays in registers and the caller branches on the flag itself.
     asm volatile("int %[dos]"
                  : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx),
-                   "+S"(registers.si), "=@ccc"(registers.carry)
+                   "=@ccc"(registers.carry)
                  : [dos] "i"(hardware::Vector::dos)
-                 : "memory", "cc", "edi");
+                 : "memory", "cc", "esi", "edi");
 }
 
 inline DosRegisters dosRequest(uint8_t function) {
-    return DosRegisters{static_cast<uint16_t>(function << 8), 0, 0, 0, 0, false};
+    return DosRegisters{static_cast<uint16_t>(function << 8), 0, 0, 0, false};
 }
 
 inline DosReply replyOf(const DosRegisters& registers, uint16_t successValue) {
