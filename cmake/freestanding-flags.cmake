@@ -28,3 +28,12 @@ set(RERADIZ_FREESTANDING_FLAGS
     -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector -Os
     -mregparm=${RERADIZ_REGISTER_ARGUMENTS} -mpreferred-stack-boundary=2
     -malign-data=abi -fomit-frame-pointer -fno-tree-switch-conversion)
+# Passes that move a computation away from its use (sinking, hoisting, loop-invariant
+# motion), turn branches into arithmetic (there is no CMOV on an 80386), or fold
+# expressions forward into longer ones. With four general registers every value
+# they keep alive across more code is a spill, and every spill a load and a store
+# through a 32-bit address with its prefixes. Measured on RERADIZ.EXE: 164 bytes
+# smaller without them.
+list(APPEND RERADIZ_FREESTANDING_FLAGS
+     -fno-if-conversion -fno-cse-follow-jumps -fno-tree-sink -fno-code-hoisting
+     -fno-move-loop-invariants -fno-tree-loop-im -fno-tree-forwprop -fno-tree-scev-cprop)

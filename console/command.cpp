@@ -11,12 +11,10 @@ constexpr uint16_t comspecNameBytes = 7;
 // An environment block is at most 32 KiB; a block without its closing empty entry
 // must not send the search through the rest of memory.
 constexpr uint32_t environmentLimitBytes = 32768;
-constexpr uint16_t scratchBytes = 256;
 constexpr uint8_t carriageReturn = 13;
 constexpr uint16_t noFcb = 0xFFFF;
 
 struct CommandScratch {
-    uint8_t text[scratchBytes];
     CommandTail tail;
     platform::ExecParameterBlock block;
 };
@@ -80,12 +78,10 @@ PreparedCommand prepareCommand(Text command) {
         raiseRunError(RunErrorNumber::noInterpreter);
     }
 
-    uint16_t kept = command.length < scratchBytes ? command.length : scratchBytes;
-    for (uint16_t i = 0; i < kept; ++i) {
-        scratch.text[i] = command.bytes[i];
-    }
+    // The tail takes what it holds of the command straight from the command's own
+    // storage, which is then given back.
+    buildCommandTail(command.bytes, command.length, &scratch.tail);
     releaseText(command);
-    buildCommandTail(scratch.text, kept, &scratch.tail);
     scratch.block.environmentSegment = platform::environmentSegment();
     scratch.block.commandTail = platform::farAddress(&scratch.tail);
     scratch.block.firstFcb = platform::FarPointer{noFcb, noFcb};

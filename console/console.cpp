@@ -71,15 +71,24 @@ void showHardwareCursorAtConsole() {
                                 static_cast<uint8_t>(console.cursorColumn - 1));
 }
 
-void scroll() {
-    uint16_t rowWords = console.columns;
-    platform::copyScreenWords(screenSegment(), cellOffset(1, 1), cellOffset(2, 1),
-                              static_cast<uint16_t>(rowWords * (lastScrollRow - 1)));
-    platform::fillScreenWords(screenSegment(), cellOffset(lastScrollRow, 1), rowWords,
-                              cellWord(blank));
-    console.cursorRow = lastScrollRow;
+// Whole rows from `firstRow` down, blank in the current attribute.
+void blankRows(uint8_t firstRow, uint8_t rowCount) {
+    platform::fillScreenWords(screenSegment(), cellOffset(firstRow, 1),
+                              static_cast<uint16_t>(console.columns * rowCount), cellWord(blank));
+}
+
+// The cursor at the start of `row`, with no scroll waiting.
+void startRow(uint8_t row) {
+    console.cursorRow = row;
     console.cursorColumn = 1;
     console.scrollPending = false;
+}
+
+void scroll() {
+    platform::copyScreenWords(screenSegment(), cellOffset(1, 1), cellOffset(2, 1),
+                              static_cast<uint16_t>(console.columns * (lastScrollRow - 1)));
+    blankRows(lastScrollRow, 1);
+    startRow(lastScrollRow);
 }
 
 void lineEnd() {
@@ -172,14 +181,9 @@ void closeConsole() {
 }
 
 void clearScreen() {
-    uint16_t rowWords = console.columns;
-    platform::fillScreenWords(screenSegment(), cellOffset(1, 1),
-                              static_cast<uint16_t>(rowWords * lastScrollRow), cellWord(blank));
-    platform::fillScreenWords(screenSegment(), cellOffset(screenRows, 1), rowWords,
-                              cellWord(blank));
-    console.cursorRow = 1;
-    console.cursorColumn = 1;
-    console.scrollPending = false;
+    // Every row, the bottom one that is never scrolled included.
+    blankRows(1, screenRows);
+    startRow(1);
     applyCursor();
 }
 

@@ -186,7 +186,7 @@ uint16_t unpackClosingArtRow(const uint8_t*& runs, char (&row)[closingArtRowByte
     uint16_t length = 0;
     for (; *runs != closingArtRowEnd; ++runs) {
         const char stroke = closingArtStrokes[*runs & strokePlaceMask];
-        for (int run = (*runs >> runLengthShift) + 1; run > 0; --run) {
+        for (uint8_t run = static_cast<uint8_t>((*runs >> runLengthShift) + 1); run > 0; --run) {
             row[length++] = stroke;
         }
     }

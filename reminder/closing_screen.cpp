@@ -15,7 +15,7 @@ void writeLine(ConstText line) {
 void writeArt() {
     const uint8_t* runs = closingArtRuns.bytes;
     char row[closingArtRowBytes];
-    for (int i = 0; i < closingArtRows; ++i) {
+    for (uint8_t i = 0; i < closingArtRows; ++i) {
         const uint16_t length = unpackClosingArtRow(runs, row);
         writeLine(ConstText{row, length});
     }

@@ -22,7 +22,8 @@ constexpr uint8_t endOfData = 26;  // Ctrl-Z, as editors write it after the last
 constexpr uint8_t blank = ' ';
 constexpr uint8_t quote = '"';
 constexpr uint8_t comma = ',';
-constexpr int noByte = -1;
+// A byte value widened, so the end of the data can be told from every byte.
+constexpr int16_t noByte = -1;
 
 struct OpenFile {
     bool open;
@@ -52,7 +53,7 @@ void readBlock() {
 
 // The next byte, or noByte at the end of the data. Fetches the next block when the
 // buffer is used up, from the byte after the last one taken.
-int peekByte() {
+int16_t peekByte() {
     if (file.position < file.blockLength) {
         return file.buffer[file.position];
     }
@@ -76,7 +77,7 @@ void startValue() {
     while (peekByte() == blank) {
         consumeByte();
     }
-    int next = peekByte();
+    int16_t next = peekByte();
     if (next == noByte || next == endOfData) {
         raiseRunError(RunErrorNumber::noValueLeft);
     }
@@ -86,11 +87,11 @@ void afterValue() {
     if (peekByte() == quote) {
         consumeByte();
     }
-    for (int next = peekByte(); next == blank || next == tab || next == lineFeed;
+    for (int16_t next = peekByte(); next == blank || next == tab || next == lineFeed;
          next = peekByte()) {
         consumeByte();
     }
-    int next = peekByte();
+    int16_t next = peekByte();
     if (next == comma) {
         consumeByte();
     } else if (next == carriageReturn) {
@@ -129,7 +130,7 @@ Text readText() {
     Text value = beginText();
     if (peekByte() == quote) {
         consumeByte();
-        for (int next = peekByte(); next != noByte; next = peekByte()) {
+        for (int16_t next = peekByte(); next != noByte; next = peekByte()) {
             if (next == quote) {
                 afterValue();
                 break;
@@ -140,7 +141,7 @@ Text readText() {
         finishText(value);
         return value;
     }
-    for (int next = peekByte(); next != noByte && next != endOfData; next = peekByte()) {
+    for (int16_t next = peekByte(); next != noByte && next != endOfData; next = peekByte()) {
         if (next == comma || next == carriageReturn) {
             afterValue();
             break;
@@ -158,7 +159,7 @@ int16_t readNumber() {
     startValue();
     uint8_t collected[maxNumberBytes];
     uint16_t length = 0;
-    for (int next = peekByte(); next != noByte && next != endOfData; next = peekByte()) {
+    for (int16_t next = peekByte(); next != noByte && next != endOfData; next = peekByte()) {
         if (next == comma || next == carriageReturn || next == blank || length == maxNumberBytes) {
             afterValue();
             break;

@@ -3,7 +3,7 @@
 namespace reradiz {
 namespace {
 
-constexpr int maxSignificantDigits = 18;
+constexpr uint16_t maxSignificantDigits = 18;
 // The digits of a value of up to 65535 bytes move the point by at most 65535
 // places, so past this exponent the value is out of range or rounds to 0 either
 // way; clamping keeps the arithmetic in 32 bits.
@@ -72,7 +72,8 @@ NumberValue convertRadix(const uint8_t* bytes, uint16_t length) {
 
 // The decimal value is 0.d1 d2 ... dn times ten to the power `pointPosition`,
 // with d1 not zero. Rounds half to even and checks the 16-bit range.
-NumberValue roundDecimal(bool negative, const uint8_t* digits, int count, int32_t pointPosition) {
+NumberValue roundDecimal(bool negative, const uint8_t* digits, uint16_t count,
+                         int32_t pointPosition) {
     if (count == 0 || pointPosition < 0) {
         return NumberValue{0, false};  // zero, or below 0.1 in magnitude
     }
@@ -80,22 +81,21 @@ NumberValue roundDecimal(bool negative, const uint8_t* digits, int count, int32_
     if (pointPosition > maxIntegerDigits) {
         return NumberValue{0, true};
     }
+    uint16_t integerDigits = static_cast<uint16_t>(pointPosition);  // 0 to 5 from here
     int32_t whole = 0;
-    for (int32_t i = 0; i < pointPosition; ++i) {
+    for (uint16_t i = 0; i < integerDigits; ++i) {
         whole = whole * 10 + (i < count ? digits[i] : 0);
     }
     // Compare the fraction with one half.
-    int first = static_cast<int>(pointPosition);
     bool roundUp = false;
-    if (first < count) {
-        if (digits[first] > 5) {
+    if (integerDigits < count) {
+        uint8_t first = digits[integerDigits];
+        if (first > 5) {
             roundUp = true;
-        } else if (digits[first] == 5) {
+        } else if (first == 5) {
             bool beyondHalf = false;
-            for (int i = first + 1; i < count; ++i) {
-                if (digits[i] != 0) {
-                    beyondHalf = true;
-                }
+            for (uint16_t i = integerDigits + 1; i < count && !beyondHalf; ++i) {
+                beyondHalf = digits[i] != 0;
             }
             roundUp = beyondHalf || (whole % 2 == 1);
         }
@@ -118,7 +118,7 @@ NumberValue convertDecimal(const uint8_t* bytes, uint16_t length) {
         ++at;
     }
     uint8_t digits[maxSignificantDigits];
-    int count = 0;
+    uint16_t count = 0;
     int32_t pointPosition = 0;  // digits before the decimal point, leading zeros aside
     bool anyDigit = false;
     bool afterPoint = false;

@@ -67,13 +67,16 @@ void runReminder() {
     setColors(white, red);
     writeText(titleLine);
     endLine();
+    // The countdown's ending is the start of the last line's: one string holds both.
+    constexpr ConstText doneEnding = literal(" Seconds ALL DONE!!!!!!!!! Call PELU Today");
+    constexpr ConstText countdownEnding{doneEnding.bytes, sizeof " Seconds" - 1};
     while (values.delaySeconds > 0) {
-        writeDelayLine(values.delaySeconds, literal(" Seconds"));
+        writeDelayLine(values.delaySeconds, countdownEnding);
         --values.delaySeconds;
         pauseOneSecond();
     }
     setColors(yellow, magenta);
-    writeDelayLine(values.delaySeconds, literal(" Seconds ALL DONE!!!!!!!!! Call PELU Today"));
+    writeDelayLine(values.delaySeconds, doneEnding);
 
     if (!textEquals(view(values.runAfter), literal("N"))) {
         enterStep(StepLocation::runAfterCommand);

@@ -42,8 +42,13 @@ uint8_t getCurrentDrive() {
 DosReply getCurrentDirectory(uint8_t driveNumber, char* buffer64) {
     DosRegisters registers = dosRequest(Function::currentDirectory);
     registers.dx = driveNumber;
-    registers.si = offsetOf(buffer64);
-    callDos(registers);
+    // The one request that takes SI: the buffer, in our segment (DS).
+    uint16_t si = offsetOf(buffer64);
+    asm volatile("int %[dos]"
+                 : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx),
+                   "+S"(si), "=@ccc"(registers.carry)
+                 : [dos] "i"(hardware::Vector::dos)
+                 : "memory", "cc", "edi");
     return replyOf(registers, 0);
 }
 
@@ -66,10 +71,9 @@ uint16_t getExtendedError() {
         "popl %%ebp\n\t"
         "popw %%es\n\t"
         "popw %%ds"
-        : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx),
-          "+S"(registers.si), "+D"(registers.di)
+        : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx)
         : [dos] "i"(hardware::Vector::dos)
-        : "memory", "cc");
+        : "memory", "cc", "esi", "edi");
     return registers.ax;
 }
 

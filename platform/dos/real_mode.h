@@ -52,27 +52,30 @@ inline void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
 }
 
 // The registers of an interrupt 21h request, before and after. DS and ES stay our
-// segment, which is where every buffer and name of the program lies.
+// segment, which is where every buffer and name of the program lies. SI and DI
+// are only declared as changed, so no request has to set them first: no request
+// reads them back, and the one that takes SI (47h) gives it itself.
 struct DosRegisters {
     uint16_t ax;
     uint16_t bx;
     uint16_t cx;
     uint16_t dx;
-    uint16_t si;
-    uint16_t di;
     bool carry;
 };
 
 inline void callDos(DosRegisters& registers) {
-    asm volatile("int %[dos]\n\tsetc %b6"
+    // DOS reports a failure in the carry flag. Taken as a flag output it needs no
+    // register (the request holds nearly all of them) and no memory, so the request
+    // stays in registers and the caller branches on the flag itself.
+    asm volatile("int %[dos]"
                  : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx),
-                   "+S"(registers.si), "+D"(registers.di), "=qm"(registers.carry)
+                   "=@ccc"(registers.carry)
                  : [dos] "i"(hardware::Vector::dos)
-                 : "memory", "cc");
+                 : "memory", "cc", "esi", "edi");
 }
 
 inline DosRegisters dosRequest(uint8_t function) {
-    return DosRegisters{static_cast<uint16_t>(function << 8), 0, 0, 0, 0, 0, false};
+    return DosRegisters{static_cast<uint16_t>(function << 8), 0, 0, 0, false};
 }
 
 inline DosReply replyOf(const DosRegisters& registers, uint16_t successValue) {
