@@ -5,11 +5,12 @@
 
 #include <stdint.h>
 
+#include "platform/hardware.h"
 #include "runtime/text.h"
 
 namespace reradiz {
 
-constexpr uint8_t screenRows = 25;
+constexpr uint8_t screenRows = hardware::textRows;
 // Light grey on black: the colours at start and of the run-time error report.
 constexpr uint8_t startAttribute = 0x07;
 

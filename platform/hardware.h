@@ -92,6 +92,9 @@ constexpr uint16_t monochrome = 0xB000;
 
 constexpr uint16_t cursorOffBit = 0x2000;  // bit 13 of the cursor shape hides the cursor
 
+// Every text mode the program runs in (0, 1, 2, 3 and 7) has 25 rows.
+constexpr uint8_t textRows = 25;
+
 constexpr uint16_t paragraphBytes = 16;  // DOS hands out memory in paragraphs
 
 // FLAGS bits 12-14 (I/O privilege and nested task): only an 80386 or later keeps

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/hardware.h"
 #include "platform/sim/machine.h"
 
 namespace sim {
 
-constexpr int screenTextRows = 25;
+constexpr int screenTextRows = hardware::textRows;
 
 // What either machine shows: the simulated PC, or DOSBox as CAPTURE.EXE saved it.
 struct ScreenState {

@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "platform/hardware.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/memory.h"
 
 namespace sim::detail {
 
-constexpr uint8_t screenRows = 25;
+constexpr uint8_t screenRows = hardware::textRows;
 
 struct Geometry {
     uint8_t columns;

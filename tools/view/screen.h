@@ -6,17 +6,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/hardware.h"
+
 namespace view {
 
-constexpr int screenRows = 25;
+constexpr int screenRows = hardware::textRows;
 
 struct ScreenCell {
     uint8_t character = ' ';
     uint8_t attribute = 0x07;
 };
-
-// Bit 13 of the cursor shape switches the cursor off, as the video BIOS reads it.
-constexpr uint16_t cursorHiddenBit = 0x2000;
 
 struct Screen {
     uint8_t mode = 3;
@@ -30,7 +29,7 @@ struct Screen {
         return cells[static_cast<size_t>(row * columns + column)];
     }
     bool monochrome() const { return mode == 7; }
-    bool cursorShown() const { return (cursorShape & cursorHiddenBit) == 0; }
+    bool cursorShown() const { return (cursorShape & hardware::cursorOffBit) == 0; }
 };
 
 }  // namespace view

@@ -5,11 +5,13 @@
 
 #include <stdint.h>
 
+#include "platform/hardware.h"
+
 namespace capture {
 
 constexpr uint32_t magic = 0x50414352;  // "RCAP"
 constexpr uint16_t vectorCount = 256;
-constexpr uint16_t screenRows = 25;
+constexpr uint16_t screenRows = hardware::textRows;
 
 struct Header {
     uint32_t magic;
