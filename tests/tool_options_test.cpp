@@ -146,7 +146,7 @@ TEST(CheckTool, LineFeedsAloneExitOne) {
         << "10\n03-15-1991\nY\nCHKDSK\n\\NOTES.TXT\n";
     const Ran ran = run(RERADIZ_CHECK_TOOL, "'" + folder + "'" + demoDay);
     EXPECT_EQ(ran.exitCode, 1);
-    EXPECT_NE(ran.out.find("warning: line 1, column 3: a line ends with LF alone"),
+    EXPECT_NE(ran.out.find("warning lf-line-ends: line 1, column 3: a line ends with LF alone"),
               std::string::npos)
         << ran.out;
     std::filesystem::remove_all(folder);

@@ -22,6 +22,7 @@ namespace Trap {
 constexpr const char* lineFeedsAlone = "lf-line-ends";
 constexpr const char* carriageReturnsAlone = "cr-line-ends";
 constexpr const char* almostN = "runafter-almost-n";
+constexpr const char* emptyRunAfter = "runafter-empty";
 constexpr const char* joinWithoutSeparator = "join-without-separator";
 constexpr const char* joinDoubleSeparator = "join-double-separator";
 constexpr const char* dateShape = "date-shape";
@@ -50,5 +51,9 @@ struct CheckReport {
 };
 
 CheckReport checkControlFile(const CheckRequest& request);
+
+// Whether `directory` (\ or \WORK) is a directory on the drive `folder`, names
+// matched without regard to case as DOS matches them.
+bool directoryExists(const std::string& folder, const std::string& directory);
 
 }  // namespace check
