@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -44,8 +45,6 @@ struct CommandLine {
 inline std::string usageText(const Tool& tool) {
     std::string text =
         "usage: " + std::string(tool.name) + " " + tool.arguments + "\n" + tool.about + "\n";
-    if (tool.options.empty())
-        return text;
     text += "\noptions:\n";
     size_t width = 0;
     for (const Option& option : tool.options) {
@@ -141,6 +140,38 @@ inline std::string parseDirectory(const std::string& value) {
         throw BadUsage("--dir wants \\ or a path such as \\WORK, at most 64 characters: " + value);
     }
     return value;
+}
+
+// Whether the drive folder has the directory (as parseDirectory gives it), its names
+// matched without regard to case as DOS matches them.
+inline bool directoryOnDrive(const std::string& folder, const std::string& directory) {
+    namespace fs = std::filesystem;
+    auto upper = [](std::string text) {
+        for (char& c : text)
+            c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        return text;
+    };
+    std::error_code error;
+    fs::path at = folder;
+    if (!fs::is_directory(at, error))
+        return false;
+    for (size_t begin = 1; begin < directory.size();) {
+        size_t end = directory.find('\\', begin);
+        end = end == std::string::npos ? directory.size() : end;
+        const std::string part = upper(directory.substr(begin, end - begin));
+        bool found = false;
+        for (const auto& entry : fs::directory_iterator(at, error)) {
+            if (entry.is_directory(error) && upper(entry.path().filename().string()) == part) {
+                at = entry.path();
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return false;
+        begin = end + 1;
+    }
+    return true;
 }
 
 }  // namespace tools

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     if (!std::filesystem::is_directory(request.folder, error))
         return usage("no such folder: " + request.folder);
-    if (!check::directoryExists(request.folder, request.directory))
+    if (!tools::directoryOnDrive(request.folder, request.directory))
         return usage("--dir " + request.directory + ": drive C: (" + request.folder +
                      ") has no such directory");
     try {

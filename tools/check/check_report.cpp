@@ -93,15 +93,6 @@ std::optional<fs::path> hostPath(const std::string& folder, const std::string& d
     return at;
 }
 
-long daysFromCivil(int year, unsigned month, unsigned day) {
-    year -= month <= 2;
-    const long era = (year >= 0 ? year : year - 399) / 400;
-    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<long>(dayOfEra) - 719468;
-}
-
 std::string dosDateText(platform::DosDate date) {
     char text[16];
     std::snprintf(text, sizeof text, "%02u-%02u-%04u", date.month, date.day, date.year);
@@ -137,13 +128,13 @@ std::optional<platform::DosDate> matchableDate(const std::string& text, std::str
         why = "DOS reports the years 1980 to 2099 only";
         return std::nullopt;
     }
-    if (month > 12 && day >= 1 && day <= 12 && month <= tools::daysInMonth(year, day)) {
+    if (month > 12 && tools::calendarDay(year, day, month).ok()) {
         why = "there is no month " + std::to_string(month) + ": the order is month-day-year, so " +
               std::to_string(month) + " " + monthNames[day - 1] + " " + std::to_string(year) +
               " is written " + text.substr(3, 2) + "-" + text.substr(0, 2) + "-" + text.substr(6);
         return std::nullopt;
     }
-    if (month < 1 || month > 12 || day < 1 || day > tools::daysInMonth(year, month)) {
+    if (!tools::calendarDay(year, month, day).ok()) {
         why = "there is no such day (the order is month-day-year)";
         return std::nullopt;
     }
@@ -323,8 +314,7 @@ void describeDate(const Context& c, Writer& out) {
                                       " can never match, so the reminder never shows");
         return;
     }
-    const long away = daysFromCivil(c.trigger->year, c.trigger->month, c.trigger->day) -
-                      daysFromCivil(c.request.day.year, c.request.day.month, c.request.day.day);
+    const long away = tools::daysBetween(c.request.day, *c.trigger);
     const bool typed = !c.triggerRun.commands.empty();
     const std::string shows =
         typed ? "the reminder is typed" : stopText(c.triggerRun) + " before the reminder is typed";
@@ -533,14 +523,6 @@ void describeCommands(const Context& c, const ProgramRun& triggerRun, Writer& ou
 }
 
 }  // namespace
-
-bool directoryExists(const std::string& folder, const std::string& directory) {
-    if (directory == "\\")
-        return true;
-    const std::optional<fs::path> at = hostPath(folder, directory);
-    std::error_code error;
-    return at && fs::is_directory(*at, error);
-}
 
 bool CheckReport::has(const std::string& trap) const {
     for (const Finding& finding : findings) {

@@ -52,8 +52,4 @@ struct CheckReport {
 
 CheckReport checkControlFile(const CheckRequest& request);
 
-// Whether `directory` (\ or \WORK) is a directory on the drive `folder`, names
-// matched without regard to case as DOS matches them.
-bool directoryExists(const std::string& folder, const std::string& directory);
-
 }  // namespace check
