@@ -148,6 +148,13 @@ class Writer {
 
     void line(const std::string& text) { report_.text += text + "\n"; }
 
+    // An empty line between parts, one however many parts between say nothing.
+    void gap() {
+        const std::string& text = report_.text;
+        if (text.size() < 2 || text.compare(text.size() - 2, 2, "\n\n") != 0)
+            line("");
+    }
+
     std::string at(size_t offset) const {
         const LineColumn place = lineColumnOf(bytes_, offset);
         return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
@@ -263,7 +270,7 @@ void checkLineEnds(const Context& c, Writer& out) {
 }
 
 void describeValues(const Context& c, Writer& out) {
-    out.line("");
+    out.gap();
     for (size_t index = 0; index < c.full.valuesRead; ++index) {
         const ValuePlace& place = c.places[index];
         std::string text = "  " + out.at(place.first) + ": " + valueNames[index] + " = ";
@@ -465,7 +472,8 @@ void describeRun(const std::string& title, const ProgramRun& run, Writer& out) {
 
 void describeCommands(const Context& c, const ProgramRun& triggerRun, Writer& out) {
     if (c.full.valuesRead < 2) {
-        out.line("No command line is given: the program stops before it compares the date.");
+        out.line("No command line is given: " + stopText(c.dayRun) +
+                 " before it compares the date.");
         return;
     }
     if (!c.trigger) {
@@ -573,15 +581,15 @@ CheckReport checkControlFile(const CheckRequest& request) {
         c.triggerRun = runProgramOn(request.folder, request.directory, *c.trigger);
     out.line(std::to_string(c.bytes.size()) + " bytes; the values as the program reads them:");
     describeValues(c, out);
-    out.line("");
+    out.gap();
     checkLineEnds(c, out);
     describeDate(c, out);
     describeRunAfter(c, out);
     checkJoin(c, out);
     checkBytes(c, out);
-    out.line("");
+    out.gap();
     describeCommands(c, c.triggerRun, out);
-    out.line("");
+    out.gap();
     describeRun("On the day checked, " + dosDateText(request.day), c.dayRun, out);
     if (c.trigger && !c.triggerIsDay)
         describeRun("On the trigger date, " + dosDateText(*c.trigger), c.triggerRun, out);
