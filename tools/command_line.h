@@ -77,8 +77,7 @@ inline CommandLine parseCommandLine(const Tool& tool, int argc, char** argv, boo
         }
         if (arg.size() < 2 || arg[0] != '-') {
             if (line.positionals.size() >= tool.positionals)
-                throw BadUsage((tool.positionals == 0 ? "unexpected argument " : "one too many: ") +
-                               arg);
+                throw BadUsage("one argument too many: " + arg);
             line.positionals.push_back(arg);
             continue;
         }
