@@ -587,6 +587,9 @@ struct FailureClass {
     }
 };
 
+// The Break key's make code, 46h, as the keyboard sends it.
+constexpr uint8_t breakMakeCode = 0x46;
+
 // With a failed request after a critical error DOS reports 83, "fail on INT 24".
 constexpr uint16_t failOnCriticalError = 83;
 
@@ -793,6 +796,207 @@ TEST_P(FaultSweep, EveryFailureClassEndsCleanlyWithTheRightReport) {
 INSTANTIATE_TEST_SUITE_P(Sites, FaultSweep, testing::ValuesIn(runBaselines().sites),
                          [](const testing::TestParamInfo<Site>& p) { return p.param.name; });
 
+// --- Ctrl+Break at the polling points -----------------------------------------------
+
+// Runs that write a great deal while the keyboard is the program's: a countdown with
+// its pauses, the after-command and the closing screen, and the closing screen alone.
+// Each lists the lengths of the texts the program writes, in order: a break ends
+// the run at the start of a text, never inside one.
+struct BreakBaseline {
+    const char* name;
+    std::string controlFile;
+    std::vector<size_t> textLengths;
+};
+
+// The title, then for each count "Delaying ", the number text of one digit and
+// " Seconds", then the final line's three texts.
+std::vector<size_t> countdownTexts(int counts) {
+    std::vector<size_t> lengths = {70};
+    for (int i = 0; i <= counts; ++i) {
+        lengths.insert(lengths.end(), {9, 3, i < counts ? size_t{8} : size_t{42}});
+    }
+    return lengths;
+}
+
+// The closing screen's eighteen lines.
+const std::vector<size_t> closingTexts = {72, 72, 76, 77, 78, 1,  12, 52, 52,
+                                          53, 54, 1,  41, 41, 41, 41, 41, 70};
+
+const std::vector<BreakBaseline>& breakBaselines() {
+    static const std::vector<BreakBaseline> all = {
+        {"Countdown", support::triggerDayFile("3", "Y", "ECHO done"), countdownTexts(3)},
+        {"OtherDay", support::otherDayFile(), {}},
+    };
+    return all;
+}
+
+std::vector<size_t> textLengthsOf(const BreakBaseline& baseline) {
+    std::vector<size_t> lengths = baseline.textLengths;
+    lengths.insert(lengths.end(), closingTexts.begin(), closingTexts.end());
+    return lengths;
+}
+
+struct BreakCase {
+    size_t baseline;
+    uint64_t clock;  // the Break key's make code arrives then
+    std::string name;
+};
+
+sim::Machine* newBreakMachine(const BreakBaseline& baseline) {
+    auto* machine = new sim::Machine;
+    machine->addFile("\\RERADIZ.CTL", baseline.controlFile);
+    machine->addFile("\\NOTES.TXT", "Backup.\r\n");
+    return machine;
+}
+
+// The entries of the record that are the program's own screen stores: not those the
+// interpreter makes while a command runs, between the block cut down for it and the
+// end of the load-and-execute request.
+std::vector<bool> programStores(const sim::Machine& machine) {
+    const auto& entries = machine.record().entries();
+    std::vector<bool> own(entries.size(), false);
+    size_t lastRequest = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (std::holds_alternative<sim::CellStore>(entries[i].what)) {
+            own[i] = true;
+        }
+        if (const auto* call = std::get_if<sim::DosCall>(&entries[i].what)) {
+            if (call->function == DosFunction::loadAndExecute) {
+                std::fill(own.begin() + static_cast<std::ptrdiff_t>(lastRequest),
+                          own.begin() + static_cast<std::ptrdiff_t>(i), false);
+            }
+            lastRequest = i;
+        }
+    }
+    return own;
+}
+
+struct BreakRuns {
+    std::vector<Outcome> outcomes;
+    std::vector<size_t> programStores;
+    std::vector<BreakCase> cases;
+};
+
+// Every screen write of the runs is a moment for the key, and so is every half tick
+// from the start to the end, the pauses of the countdown among them.
+const BreakRuns& breakRuns() {
+    static const BreakRuns made = [] {
+        BreakRuns runs;
+        for (size_t i = 0; i < breakBaselines().size(); ++i) {
+            std::unique_ptr<sim::Machine> machine(newBreakMachine(breakBaselines()[i]));
+            machine->run();
+            runs.outcomes.push_back(outcomeOf(*machine));
+            const std::vector<bool> own = programStores(*machine);
+            runs.programStores.push_back(
+                static_cast<size_t>(std::count(own.begin(), own.end(), true)));
+            std::vector<uint64_t> clocks;
+            for (const sim::Entry& entry : machine->record().entries()) {
+                if (std::holds_alternative<sim::CellStore>(entry.what)) {
+                    clocks.push_back(entry.clock);
+                }
+            }
+            for (uint64_t clock = sim::clocksPerTick / 2; clock < machine->clock();
+                 clock += sim::clocksPerTick / 2) {
+                clocks.push_back(clock);
+            }
+            std::sort(clocks.begin(), clocks.end());
+            clocks.erase(std::unique(clocks.begin(), clocks.end()), clocks.end());
+            for (uint64_t clock : clocks) {
+                runs.cases.push_back(BreakCase{
+                    i, clock,
+                    std::string(breakBaselines()[i].name) + "_at_" + std::to_string(clock)});
+            }
+        }
+        return runs;
+    }();
+    return made;
+}
+
+// Where the program's keyboard hook took the Break key's make code, if it did.
+std::optional<size_t> breakTakenAt(const sim::Machine& machine) {
+    const auto& entries = machine.record().entries();
+    bool byTheProgram = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (const auto* call = std::get_if<sim::InterruptCall>(&entries[i].what);
+            call != nullptr && call->vector == hardware::Vector::keyboard) {
+            byTheProgram = call->kind == sim::HandlerKind::ProgramHook;
+        }
+        if (const auto* read = std::get_if<sim::PortRead>(&entries[i].what);
+            read != nullptr && read->port == hardware::Port::keyboardData &&
+            read->value == breakMakeCode && byTheProgram) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+size_t breakCasesRun = 0;
+
+class BreakSweep : public testing::TestWithParam<size_t> {};
+
+// A break ends the run at the next write: what was being written when the key came
+// is finished, and nothing after it is written or run. A break that comes while a
+// command runs is the command's, and one after the last write changes nothing.
+TEST_P(BreakSweep, EndsAtTheNextWrite) {
+    const size_t baseline = GetParam();
+    const std::vector<size_t> lengths = textLengthsOf(breakBaselines()[baseline]);
+    const size_t unbroken = breakRuns().programStores[baseline];
+    size_t stated = 0;
+    for (size_t length : lengths) {
+        stated += length;
+    }
+    ASSERT_EQ(unbroken, stated) << "the run without a break writes other texts";
+    for (const BreakCase& c : breakRuns().cases) {
+        if (c.baseline != baseline) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        ++breakCasesRun;
+        std::unique_ptr<sim::Machine> machine(newBreakMachine(breakBaselines()[baseline]));
+        machine->ctrlBreakAt(c.clock);
+        const sim::RunResult result = machine->run();
+        for (const std::string& fault : support::cleanEndFaults(*machine, result)) {
+            ADD_FAILURE() << "not a clean end: " << fault;
+        }
+        const std::optional<size_t> taken = breakTakenAt(*machine);
+        if (!taken) {
+            EXPECT_EQ(outcomeOf(*machine), breakRuns().outcomes[baseline]);
+            continue;
+        }
+        // The program's own stores before the key and in all: the run goes on to the
+        // end of the text in progress, or, between two texts, stops before the next
+        // one. At a text's first store the key may come just after that text's poll.
+        const std::vector<bool> own = programStores(*machine);
+        const size_t before = static_cast<size_t>(
+            std::count(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(*taken), true));
+        const size_t written = static_cast<size_t>(std::count(own.begin(), own.end(), true));
+        // The end of the text the key came in, and of the one after it.
+        size_t textEnd = 0;
+        size_t text = 0;
+        for (; text < lengths.size() && textEnd < before; ++text) {
+            textEnd += lengths[text];
+        }
+        const size_t nextEnd = textEnd + (text < lengths.size() ? lengths[text] : 0);
+        if (before == textEnd) {
+            EXPECT_TRUE(written == textEnd || written == nextEnd)
+                << written << " cells written, the key came after " << before;
+        } else {
+            EXPECT_EQ(written, textEnd) << "the key came after " << before;
+        }
+        if (written == unbroken) {
+            EXPECT_EQ(outcomeOf(*machine), breakRuns().outcomes[baseline]);
+            continue;
+        }
+        EXPECT_EQ(upToCursor(*machine).find("Error"), std::string::npos);
+        EXPECT_TRUE(machine->keyboardBuffer().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, BreakSweep, testing::Range(size_t{0}, breakBaselines().size()),
+                         [](const testing::TestParamInfo<size_t>& p) {
+                             return std::string(breakBaselines()[p.param].name);
+                         });
+
 // The sweep's size and time, printed for the record: a figure, not a test.
 class SweepFigures : public testing::Environment {
   public:
@@ -800,8 +1004,9 @@ class SweepFigures : public testing::Environment {
         if (casesRun == 0) {
             return;
         }
-        std::printf("fault sweep: %zu cases in %.2f s, %zu with a failure\n", casesRun,
-                    std::chrono::duration<double>(sweepTime).count(), casesFailed);
+        std::printf("fault sweep: %zu cases in %.2f s, %zu with a failure; %zu timed breaks\n",
+                    casesRun, std::chrono::duration<double>(sweepTime).count(), casesFailed,
+                    breakCasesRun);
     }
 };
 
