@@ -102,11 +102,12 @@ TEST(DosboxScenario, TriggerDateShowsTheReminderCountsDownAndRunsTheAfterCommand
 
     // DOSBox's coprocessor starts in its initial state, 037Fh. A command runs with
     // every exception masked (133Fh with bit 6 as found); afterwards the program
-    // unmasks invalid operation, zero divide and overflow (1332h with bit 6 as found).
+    // unmasks invalid operation, zero divide and overflow (1332h with bit 6 as found)
+    // until it ends and gives back the word it found.
     ASSERT_EQ(atStart.coprocessorControlBefore, 0x037F);
     EXPECT_EQ(during->header.coprocessorControlBefore, 0x137F)
         << "control word while the command runs";
-    EXPECT_EQ(atStart.coprocessorControlAfter, 0x1372) << "control word the program left";
+    EXPECT_EQ(atStart.coprocessorControlAfter, 0x037F) << "control word the program left";
 
     expectClosingScreen(*outcome.capture);
     expectCursorAt(*outcome.capture, 19, 1);
