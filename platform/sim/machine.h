@@ -80,6 +80,8 @@ struct Config {
     // the environment's room holds non-zero bytes, up to the memory block behind it.
     bool environmentClosed = true;
     uint8_t videoMode = 3;  // 0, 1, 2, 3 or 7
+    // The mode was set with the keep-screen bit, which service 0Fh reports with it.
+    bool modeSetKeepingScreen = false;
     uint8_t activePage = 0;
     uint8_t cursorRow = 0;  // 0-based, on the active page
     uint8_t cursorColumn = 0;
