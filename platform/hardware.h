@@ -107,8 +107,8 @@ constexpr uint16_t paragraphBytes = 16;  // DOS hands out memory in paragraphs
 constexpr uint16_t upperFlagsBits = 0x7000;
 
 // The timer's input clock and its slowest rate: a divisor of 65536 gives
-// 1193182 / 65536 = 18.2065 ticks a second.
-constexpr uint32_t timerInputHz = 1193182;
+// 1193180 / 65536 = 18.2065 ticks a second.
+constexpr uint32_t timerInputHz = 1193180;
 constexpr uint32_t ticksPerSecondDivisor = 65536;
 
 }  // namespace hardware
