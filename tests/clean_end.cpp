@@ -118,6 +118,10 @@ std::vector<std::string> cleanEndFaults(const sim::Machine& machine, const sim::
     for (uint16_t handle : machine.openHandles()) {
         faults.push_back("handle " + std::to_string(handle) + " left open");
     }
+    if (machine.coprocessorControlWord() != machine.coprocessorControlWordAtStart()) {
+        faults.push_back("coprocessor control word " + hex(machine.coprocessorControlWord(), 4) +
+                         ", at start " + hex(machine.coprocessorControlWordAtStart(), 4));
+    }
     const uint16_t startShape = machine.cursorShapeAtStart();
     if (machine.cursorShape() != startShape) {
         faults.push_back("cursor shape " + hex(machine.cursorShape(), 4) + ", at start " +
