@@ -136,7 +136,7 @@ std::vector<std::string> story(const sim::Machine& machine) {
     size_t from = 0;
     for (size_t i = 0; i < entries.size() && exec == entries.size(); ++i) {
         if (const auto* call = std::get_if<sim::DosCall>(&entries[i].what)) {
-            if (call->function == 0x4A) {
+            if (call->function == DosFunction::resizeBlock) {
                 from = i;
             } else if (call->function == DosFunction::loadAndExecute) {
                 exec = i;
@@ -147,7 +147,7 @@ std::vector<std::string> story(const sim::Machine& machine) {
     for (size_t i = from; i < entries.size() && events.size() < 10; ++i) {
         const sim::Happening& what = entries[i].what;
         if (const auto* call = std::get_if<sim::DosCall>(&what)) {
-            if (call->function == 0x4A) {
+            if (call->function == DosFunction::resizeBlock) {
                 events.push_back(i == from                  ? "shrink"
                                  : call->argument == 0xFFFF ? "ask-all"
                                                             : "resize");
@@ -165,7 +165,7 @@ std::vector<std::string> story(const sim::Machine& machine) {
                 events.push_back("vectors");
             }
         } else if (const auto* video = std::get_if<sim::VideoCall>(&what);
-                   video && video->service == 0x01) {
+                   video && video->service == VideoService::setCursorShape) {
             events.push_back((video->value & hardware::cursorOffBit) ? "cursor hidden"
                                                                      : "cursor shown");
         }

@@ -21,8 +21,7 @@ using support::cursor;
 using support::row;
 
 constexpr int screenColumns = 80;
-constexpr uint16_t bytesPerCell = 2;  // a character byte and an attribute byte
-constexpr uint16_t bytesPerRow = screenColumns * bytesPerCell;
+constexpr uint16_t bytesPerRow = support::rowOffset(2, screenColumns);
 
 // --- The closing screen -----------------------------------------------------------
 
@@ -64,7 +63,7 @@ RowWrites rowWrites(const sim::Machine& machine) {
     for (const sim::CellStore& store : machine.record().all<sim::CellStore>()) {
         const uint16_t at = static_cast<uint16_t>(store.offset - pageStart);
         const size_t r = at / bytesPerRow;
-        const size_t column = (at % bytesPerRow) / bytesPerCell;
+        const size_t column = (at % bytesPerRow) / support::cellBytes;
         if (r >= writes.cells.size()) {
             continue;
         }
