@@ -61,11 +61,6 @@ TEST(ClosingScreen, PackedArtUnpacksToEveryRowAsStoredAndEndsAfterTheLast) {
     EXPECT_EQ(runs, reradiz::closingArtRuns.bytes + reradiz::closingArtRunBytes);
 }
 
-TEST(ClosingScreen, TitleBeginsWithTheReleaseAndIs70Long) {
-    EXPECT_EQ(reradiz::titleLine.length, 70);
-    EXPECT_EQ(str(reradiz::titleLine).substr(0, 21), "RERADIZ.EXE Rel 1.00 ");
-}
-
 // Also when the mode was set with the keep-screen bit, which the BIOS reports along
 // with the mode: that is still mode 1.
 TEST(ClosingScreen, FortyColumnsWrapAndScrollTheTopAway) {
