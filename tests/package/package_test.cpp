@@ -132,8 +132,8 @@ TEST_F(Package, EveryNameIsUpperCaseEightDotThree) {
     }
 }
 
-TEST_F(Package, MembersAreMadeForDosAtTheCommitTimeWithDeflate) {
-    const long long commit = lastCommitSeconds();
+TEST_F(Package, MembersAreMadeForDosAtTheReleaseTimeWithDeflate) {
+    const long long commit = releaseSeconds();
     ASSERT_GT(commit, 0);
     const auto [date, time] = dosDateAndTime(commit);
     for (const ZipMember& m : members_) {
@@ -182,7 +182,7 @@ TEST_F(Package, LsmRecordHasEveryFieldAndTheRelease) {
     EXPECT_EQ(order, required);
     EXPECT_EQ(fields["Title"], "RERADIZ");
     EXPECT_EQ(fields["Version"], RERADIZ_RELEASE);
-    EXPECT_EQ(fields["Entered-date"], isoDate(lastCommitSeconds()));
+    EXPECT_EQ(fields["Entered-date"], isoDate(releaseSeconds()));
     EXPECT_EQ(fields["Copying-policy"], "MIT");
 }
 
@@ -246,26 +246,32 @@ TEST_F(Package, SampleNamesAReminderBesideItAndADateOfTheRightForm) {
     EXPECT_GE(samples, 1);
 }
 
-TEST_F(Package, SourcesAreTheCommittedTree) {
+// SOURCES.ZIP is the tree RERADIZ.EXE was built from: every file of the working tree
+// that .gitignore does not leave out, as it is now, and the stamp of the release time.
+TEST_F(Package, SourcesAreTheWorkingTreeWithTheReleaseStamp) {
     const fs::path sources = scratch_.path() / "sources";
     ASSERT_EQ(unpack(tree() / "SOURCE/RERADIZ/SOURCES.ZIP", sources), "");
     int status = 0;
-    const std::string listing =
-        outputOf("git -C '" RERADIZ_SOURCE_DIR "' ls-tree -r --name-only HEAD", status);
+    const std::string listing = outputOf(
+        "'" RERADIZ_SOURCE_DIR "/tools/source-files' '" RERADIZ_SOURCE_DIR "'", status);
     ASSERT_EQ(status, 0);
-    std::vector<std::string> committed;
+    std::vector<std::string> files;
     for (size_t start = 0; start < listing.size();) {
         const size_t end = listing.find('\n', start);
-        committed.push_back(listing.substr(start, end - start));
+        files.push_back(listing.substr(start, end - start));
         start = end + 1;
     }
-    std::sort(committed.begin(), committed.end());
-    ASSERT_EQ(filesUnder(sources), committed);
-    for (const std::string& file : committed) {
-        const std::string blob =
-            outputOf("git -C '" RERADIZ_SOURCE_DIR "' cat-file blob 'HEAD:" + file + "'", status);
-        EXPECT_EQ(readText(sources / file), blob) << file;
+    ASSERT_EQ(filesUnder(sources), files);
+    for (const std::string& file : files) {
+        if (file == "package/release-time")
+            EXPECT_EQ(readText(sources / file), std::to_string(releaseSeconds()) + "\n");
+        else
+            EXPECT_EQ(readText(sources / file), readText(fs::path(RERADIZ_SOURCE_DIR) / file))
+                << file;
     }
+    EXPECT_EQ(fs::status(sources / "package/make-dos-package").permissions() &
+                  fs::perms::owner_exec,
+              fs::perms::owner_exec);
 }
 
 // Packed again later, in another time zone and under another umask, into another
