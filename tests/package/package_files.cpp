@@ -146,7 +146,9 @@ long long releaseSeconds(const std::filesystem::path& source, const std::string&
     return status == 0 && !out.empty() ? std::stoll(out) : -1;
 }
 
-std::string shellQuoted(const std::string& text) { return quoted(text); }
+std::string shellQuoted(const std::string& text) {
+    return quoted(text);
+}
 
 std::string dosTextProblem(const std::string& text) {
     if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)

@@ -252,8 +252,8 @@ TEST_F(Package, SourcesAreTheWorkingTreeWithTheReleaseStamp) {
     const fs::path sources = scratch_.path() / "sources";
     ASSERT_EQ(unpack(tree() / "SOURCE/RERADIZ/SOURCES.ZIP", sources), "");
     int status = 0;
-    const std::string listing = outputOf(
-        "'" RERADIZ_SOURCE_DIR "/tools/source-files' '" RERADIZ_SOURCE_DIR "'", status);
+    const std::string listing =
+        outputOf("'" RERADIZ_SOURCE_DIR "/tools/source-files' '" RERADIZ_SOURCE_DIR "'", status);
     ASSERT_EQ(status, 0);
     std::vector<std::string> files;
     for (size_t start = 0; start < listing.size();) {
@@ -269,9 +269,9 @@ TEST_F(Package, SourcesAreTheWorkingTreeWithTheReleaseStamp) {
             EXPECT_EQ(readText(sources / file), readText(fs::path(RERADIZ_SOURCE_DIR) / file))
                 << file;
     }
-    EXPECT_EQ(fs::status(sources / "package/make-dos-package").permissions() &
-                  fs::perms::owner_exec,
-              fs::perms::owner_exec);
+    EXPECT_EQ(
+        fs::status(sources / "package/make-dos-package").permissions() & fs::perms::owner_exec,
+        fs::perms::owner_exec);
 }
 
 // Packed again later, in another time zone and under another umask, into another

@@ -25,18 +25,19 @@ std::string runIn(const fs::path& folder, const std::string& commandLine, int& s
 }
 
 // A git repository of its own, so that the user's configuration plays no part.
-const std::string git = "GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 "
-                        "GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t "
-                        "GIT_COMMITTER_EMAIL=t@t git";
+const std::string git =
+    "GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 "
+    "GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t "
+    "GIT_COMMITTER_EMAIL=t@t git";
 
 void commitAll(const fs::path& folder, long long seconds) {
     int status = 0;
     const std::string date = "@" + std::to_string(seconds) + " +0000";
-    const std::string said = runIn(folder,
-                                   git + " init -q . && " + git + " add -A && GIT_COMMITTER_DATE='" +
-                                       date + "' GIT_AUTHOR_DATE='" + date + "' " + git +
-                                       " commit -q -m sources",
-                                   status);
+    const std::string said =
+        runIn(folder,
+              git + " init -q . && " + git + " add -A && GIT_COMMITTER_DATE='" + date +
+                  "' GIT_AUTHOR_DATE='" + date + "' " + git + " commit -q -m sources",
+              status);
     ASSERT_EQ(status, 0) << said;
 }
 
@@ -109,10 +110,10 @@ TEST_F(SourceTree, GitArchiveExportCarriesTheCommitTime) {
     const fs::path exported = scratch_.path() / "exported";
     fs::create_directories(exported);
     int status = 0;
-    const std::string said = runIn(exported,
-                                   "git -C " + shellQuoted(RERADIZ_SOURCE_DIR) +
-                                       " archive --format=tar HEAD | tar -x",
-                                   status);
+    const std::string said =
+        runIn(exported,
+              "git -C " + shellQuoted(RERADIZ_SOURCE_DIR) + " archive --format=tar HEAD | tar -x",
+              status);
     ASSERT_EQ(status, 0) << said;
     const std::string commit =
         outputOf("git -C " + shellQuoted(RERADIZ_SOURCE_DIR) + " log -1 --format=%ct", status);
