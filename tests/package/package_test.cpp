@@ -158,7 +158,7 @@ TEST_F(Package, TextFilesAreDosText) {
     }
 }
 
-TEST_F(Package, LsmRecordHasEveryFieldAndTheRelease) {
+TEST_F(Package, LsmRecordHasItsFieldsInOrderAndTheRelease) {
     const std::vector<std::string> lines = dosLines(member("APPINFO/RERADIZ.LSM"));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.front(), "Begin3");
@@ -176,10 +176,13 @@ TEST_F(Package, LsmRecordHasEveryFieldAndTheRelease) {
                 << "neither a field nor its continuation: " << lines[i];
         }
     }
-    const std::vector<std::string> required = {
-        "Title",  "Version",       "Entered-date", "Description", "Summary",       "Keywords",
-        "Author", "Maintained-by", "Primary-site", "Platforms",   "Copying-policy"};
-    EXPECT_EQ(order, required);
+    // The fields of a FreeDOS LSM in their order, each with a true value: there is no
+    // maintainer's address and no site to fetch the package from, so no Maintained-by
+    // and no Primary-site.
+    const std::vector<std::string> expected = {"Title",       "Version",   "Entered-date",
+                                               "Description", "Summary",   "Keywords",
+                                               "Author",      "Platforms", "Copying-policy"};
+    EXPECT_EQ(order, expected);
     EXPECT_EQ(fields["Title"], "RERADIZ");
     EXPECT_EQ(fields["Version"], RERADIZ_RELEASE);
     EXPECT_EQ(fields["Entered-date"], isoDate(releaseSeconds()));
@@ -244,6 +247,16 @@ TEST_F(Package, SampleNamesAReminderBesideItAndADateOfTheRightForm) {
             << name << " names " << values[4];
     }
     EXPECT_GE(samples, 1);
+}
+
+// The title is written over row 1 and the countdown over the start of row 2, so the
+// sample's reminder leaves its first two lines empty, as README.TXT advises.
+TEST_F(Package, SampleReminderStartsBelowTheTitleAndTheCountdown) {
+    const std::vector<std::string> lines = dosLines(member("DOC/RERADIZ/SAMPLE/NOTES.TXT"));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "") << "hidden under the title";
+    EXPECT_EQ(lines[1], "") << "partly hidden under the countdown";
+    EXPECT_NE(lines[2], "");
 }
 
 // SOURCES.ZIP is the tree RERADIZ.EXE was built from: every file of the working tree
