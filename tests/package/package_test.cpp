@@ -289,7 +289,7 @@ TEST_F(Package, SourcesAreTheWorkingTreeWithTheReleaseStamp) {
 
 // Packed again later, in another time zone and under another umask, into another
 // folder: the same bytes.
-TEST_F(Package, PackingTheSameCommitAgainGivesTheSameBytes) {
+TEST_F(Package, PackingTheSameTreeAgainGivesTheSameBytes) {
     const fs::path again = scratch_.path() / "AGAIN.ZIP";
     int status = 0;
     const std::string said =

@@ -107,9 +107,16 @@ TEST_F(SourceTree, ReleaseTimeIsTheCommitsThenTheStampsThenSourceDateEpoch) {
 // `git archive` puts the commit's time into the stamp, so an export packs like its
 // commit without a clone.
 TEST_F(SourceTree, GitArchiveExportCarriesTheCommitTime) {
+    int status = 0;
+    const std::string top = outputOf(
+        "cd " + shellQuoted(RERADIZ_SOURCE_DIR) + " && git rev-parse --show-toplevel 2>/dev/null",
+        status);
+    if (status != 0 ||
+        fs::path(top.substr(0, top.find('\n'))) != fs::canonical(RERADIZ_SOURCE_DIR)) {
+        GTEST_SKIP() << RERADIZ_SOURCE_DIR " is no git clone: there is no commit to export";
+    }
     const fs::path exported = scratch_.path() / "exported";
     fs::create_directories(exported);
-    int status = 0;
     const std::string said =
         runIn(exported,
               "git -C " + shellQuoted(RERADIZ_SOURCE_DIR) + " archive --format=tar HEAD | tar -x",
