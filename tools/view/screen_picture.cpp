@@ -42,10 +42,10 @@ void drawCell(Picture& picture, int left, int top, int pixelWidth, uint8_t chara
 // program asks for, in the scan lines of the colour adapter's 8-line cell: 0607h is
 // its two bottom lines. A VGA does not draw those numbers as they are. Its CRT
 // controller would put start 6 and end 7 in the middle of a 16-line cell, but the
-// VGA BIOS emulates the older adapter's cursor while 0040:0087 bit 0 is clear, as it
-// is after every mode set: service 01h writes the controller a shape scaled to the
-// cell's height, and 0607h becomes 0Dh-0Eh there, the two lines above the cell's last,
-// which is also where mode 3's own cursor is. The rule below is that emulation, for
+// VGA BIOS emulates the older adapter's cursor unless told not to (service 12h with
+// BL = 34h): service 01h writes the controller a shape scaled to the cell's height,
+// and 0607h becomes 0Dh-0Eh there, the two lines above the cell's last, which is
+// also where setting mode 3 puts the cursor. The rule below is that emulation, for
 // a cell of `height` lines; `first` and `last` are 0 to 31 and `first` <= `last`.
 CursorLines vgaCursorLines(int first, int last, int height) {
     const int bottom = height - 1;
