@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 
+#include "platform/sim/machine.h"
+#include "platform/sim/snapshot.h"
 #include "reminder/release.h"
 #include "reminder/step_location.h"
 #include "tests/dosbox/dosbox_session.h"
@@ -257,6 +260,41 @@ TEST_F(Package, SampleReminderStartsBelowTheTitleAndTheCountdown) {
     EXPECT_EQ(lines[0], "") << "hidden under the title";
     EXPECT_EQ(lines[1], "") << "partly hidden under the countdown";
     EXPECT_NE(lines[2], "");
+}
+
+// The memory README.TXT says all values share, against runs on the simulated PC: a
+// thousand bytes less fits, a thousand more is Error 7, and so are two values of the
+// longest length.
+TEST_F(Package, ReadmesFigureForTheValuesMemoryIsWhatARunHas) {
+    const std::string readme = member("DOC/RERADIZ/README.TXT");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(readme, m, std::regex(R"(share about (\d+),(\d{3})\s+bytes)")));
+    const size_t shared = std::stoul(m[1]) * 1000 + std::stoul(m[2]);
+
+    const auto errorOf = [&](size_t afterCommand, size_t reminderFile) {
+        const fs::path drive = scratch_.path() / "drive";
+        fs::create_directories(drive);
+        std::ofstream(drive / "RERADIZ.CTL", std::ios::binary)
+            << "0\r\n03-15-1991\r\nN\r\n"
+            << std::string(afterCommand, 'E') << "\r\n\\" << std::string(reminderFile - 1, 'F')
+            << "\r\n";
+        sim::Config config;
+        config.driveFolder = drive.string();
+        config.date = {1991, 3, 15};
+        sim::Machine machine(config);
+        const std::string screen = sim::snapshotText(machine, machine.run());
+        const size_t at = screen.find("Error ");
+        return at == std::string::npos ? std::string()
+                                       : screen.substr(at, screen.find(' ', at + 6) - at);
+    };
+    // Besides the two long values: the date, N, the start directory C:\, today's date
+    // and the TYPE command, which holds "TYPE ", C:\ and the reminder's name again.
+    constexpr size_t longest = 32750;
+    constexpr size_t others = 10 + 1 + 3 + 10 + 5 + 3;
+    const auto reminderFor = [&](size_t total) { return (total - longest - others) / 2; };
+    EXPECT_EQ(errorOf(longest, reminderFor(shared - 1000)), "");
+    EXPECT_EQ(errorOf(longest, reminderFor(shared + 1000)), "Error 7");
+    EXPECT_EQ(errorOf(longest, longest), "Error 7");
 }
 
 // SOURCES.ZIP is the tree RERADIZ.EXE was built from: every file of the working tree
