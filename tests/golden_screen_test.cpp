@@ -2,6 +2,7 @@
 // form, byte for byte, so that a wrong glyph, attribute, cursor or command line fails.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,36 @@ INSTANTIATE_TEST_SUITE_P(
         // No control file on the drive: the report of error 53 at the opening step.
         GoldenCase{"error_no_control_file", false, triggerDay, 3, std::nullopt}),
     support::CaseName());
+
+// The title covers row 1 and the countdown the start of row 2, so the demo's reminder
+// begins on row 3: every line of it that holds text is on the screen, as typed, when
+// the after-command starts.
+TEST(DemoReminder, EveryLineWithTextIsSeenUnderTheTitleAndTheFinalLine) {
+    sim::Config config;
+    config.driveFolder = RERADIZ_DEMO_DIR;
+    config.date = triggerDay;
+    config.stopAtExec = 2;
+    sim::Machine machine(config);
+    const sim::ScreenState screen = sim::screenState(machine, machine.run());
+    std::ifstream file(std::string(RERADIZ_DEMO_DIR) + "/NOTES.TXT", std::ios::binary);
+    std::string line;
+    int row = 0;
+    int withText = 0;
+    while (std::getline(file, line) && line.find('\x1A') == std::string::npos) {
+        ++row;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        ++withText;
+        std::string shown;
+        for (size_t column = 1; column <= line.size(); ++column)
+            shown += static_cast<char>(screen.cell(row, static_cast<int>(column)).character);
+        EXPECT_EQ(shown, line) << "line " << row << " of NOTES.TXT is covered";
+        EXPECT_EQ(screen.cell(row, 1).attribute, 0x07) << "line " << row;
+    }
+    EXPECT_GE(withText, 3);
+}
 
 // The reader takes back what the writer wrote, so the DOSBox tests compare against the
 // same cells the files show.

@@ -118,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"MonochromeBlueIsUnderline", 80, 7, ' ', 0x01, 2, 14, 0xAAAAAA}),
     support::CaseName{});
 
-TEST(ScreenPicture, CursorIsDrawnOnItsScanLinesUnlessHiddenOrLeftOut) {
+// The BIOS shape 0607h, the colour adapter's two bottom lines, lights lines 13 and 14
+// of the VGA's 16-line cell, where mode 3's cursor sits.
+TEST(ScreenPicture, CursorIsDrawnWhereTheVgaShowsItUnlessHiddenOrLeftOut) {
     view::Screen screen = blankScreen();
     put(screen, 18, 0, " ", 0x1F);
     screen.cursorRow = 18;
@@ -126,19 +128,40 @@ TEST(ScreenPicture, CursorIsDrawnOnItsScanLinesUnlessHiddenOrLeftOut) {
     screen.cursorShape = 0x0607;
     const int top = 18 * 16;
     view::Picture shown = view::drawScreen(screen, font());
-    EXPECT_EQ(hex(shown.at(3, top + 6)), "FFFFFF") << "scan line 6";
-    EXPECT_EQ(hex(shown.at(3, top + 7)), "FFFFFF") << "scan line 7";
-    EXPECT_EQ(hex(shown.at(3, top + 5)), "0000AA") << "above the cursor";
-    EXPECT_EQ(hex(shown.at(3, top + 8)), "0000AA") << "below the cursor";
-    EXPECT_EQ(hex(shown.at(8, top + 6)), "0000AA") << "the ninth column has no cursor";
+    EXPECT_EQ(hex(shown.at(3, top + 13)), "FFFFFF") << "scan line 13";
+    EXPECT_EQ(hex(shown.at(3, top + 14)), "FFFFFF") << "scan line 14";
+    EXPECT_EQ(hex(shown.at(3, top + 6)), "0000AA") << "not the middle of the cell";
+    EXPECT_EQ(hex(shown.at(3, top + 12)), "0000AA") << "above the cursor";
+    EXPECT_EQ(hex(shown.at(3, top + 15)), "0000AA") << "the cell's last line";
+    EXPECT_EQ(hex(shown.at(8, top + 13)), "0000AA") << "the ninth column has no cursor";
 
     view::Picture left = view::drawScreen(screen, font(), view::CursorDrawing::Left);
-    EXPECT_EQ(hex(left.at(3, top + 6)), "0000AA");
+    EXPECT_EQ(hex(left.at(3, top + 13)), "0000AA");
     screen.cursorShape = 0x2607;
-    EXPECT_EQ(hex(view::drawScreen(screen, font()).at(3, top + 6)), "0000AA") << "bit 13";
+    EXPECT_EQ(hex(view::drawScreen(screen, font()).at(3, top + 13)), "0000AA") << "bit 13";
     screen.cursorShape = 0x0706;
-    EXPECT_EQ(hex(view::drawScreen(screen, font()).at(3, top + 6)), "0000AA")
+    EXPECT_EQ(hex(view::drawScreen(screen, font()).at(3, top + 13)), "0000AA")
         << "start below the end";
+}
+
+TEST(ScreenPicture, CursorShapesAreScaledToTheCellAsTheVgaBiosDoes) {
+    const struct {
+        int first, last, height, shownFirst, shownLast;
+    } cases[] = {
+        {6, 7, 16, 13, 14},    // the usual underline
+        {6, 7, 14, 11, 12},    // a 14-line cell
+        {6, 7, 8, 6, 7},       // the colour adapter's own cell: as it is
+        {0, 7, 16, 0, 15},     // a full block
+        {5, 7, 16, 12, 14},    // a thin shape keeps its height
+        {3, 7, 16, 8, 15},     // a tall one from the middle down
+        {0, 3, 16, 0, 3},      // at the top: as it is
+        {13, 14, 16, 13, 14},  // already the VGA's lines
+    };
+    for (const auto& c : cases) {
+        const view::CursorLines lines = view::vgaCursorLines(c.first, c.last, c.height);
+        EXPECT_EQ(lines.first, c.shownFirst) << c.first << "-" << c.last << " in " << c.height;
+        EXPECT_EQ(lines.last, c.shownLast) << c.first << "-" << c.last << " in " << c.height;
+    }
 }
 
 std::vector<view::Rgb> decodePng(const std::vector<uint8_t>& bytes, int& width, int& height) {

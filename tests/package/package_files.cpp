@@ -138,11 +138,16 @@ std::vector<std::string> filesUnder(const fs::path& folder) {
     return files;
 }
 
-long long lastCommitSeconds() {
+long long releaseSeconds(const std::filesystem::path& source, const std::string& environment) {
     int status = 0;
-    const std::string out =
-        outputOf("git -C " + quoted(RERADIZ_SOURCE_DIR) + " log -1 --format=%ct", status);
+    const std::string out = outputOf(environment + " " + quoted(RERADIZ_PACKAGE_SCRIPT) +
+                                         " --release-time --source " + quoted(source.string()),
+                                     status);
     return status == 0 && !out.empty() ? std::stoll(out) : -1;
+}
+
+std::string shellQuoted(const std::string& text) {
+    return quoted(text);
 }
 
 std::string dosTextProblem(const std::string& text) {

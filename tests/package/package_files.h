@@ -52,8 +52,14 @@ std::string unpack(const std::filesystem::path& zip, const std::filesystem::path
 // Every regular file under `folder`, relative to it, with '/' between the parts, sorted.
 std::vector<std::string> filesUnder(const std::filesystem::path& folder);
 
-// The time of the repository's last commit, in seconds since 1970 (UTC).
-long long lastCommitSeconds();
+// The release time the packing script takes for the tree at `source`, in seconds since
+// 1970 (UTC), with `environment` (assignments such as "SOURCE_DATE_EPOCH=5") before it;
+// -1 when it finds none.
+long long releaseSeconds(const std::filesystem::path& source = RERADIZ_SOURCE_DIR,
+                         const std::string& environment = "");
+
+// `text` in single quotes for the shell.
+std::string shellQuoted(const std::string& text);
 
 // What is wrong with `text` as DOS text (CR LF line ends throughout and after the last
 // line, at most 79 columns, code page 437 without control bytes), or "".

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 
+#include "platform/sim/machine.h"
+#include "platform/sim/snapshot.h"
 #include "reminder/release.h"
 #include "reminder/step_location.h"
 #include "tests/dosbox/dosbox_session.h"
@@ -132,8 +135,8 @@ TEST_F(Package, EveryNameIsUpperCaseEightDotThree) {
     }
 }
 
-TEST_F(Package, MembersAreMadeForDosAtTheCommitTimeWithDeflate) {
-    const long long commit = lastCommitSeconds();
+TEST_F(Package, MembersAreMadeForDosAtTheReleaseTimeWithDeflate) {
+    const long long commit = releaseSeconds();
     ASSERT_GT(commit, 0);
     const auto [date, time] = dosDateAndTime(commit);
     for (const ZipMember& m : members_) {
@@ -158,7 +161,7 @@ TEST_F(Package, TextFilesAreDosText) {
     }
 }
 
-TEST_F(Package, LsmRecordHasEveryFieldAndTheRelease) {
+TEST_F(Package, LsmRecordHasItsFieldsInOrderAndTheRelease) {
     const std::vector<std::string> lines = dosLines(member("APPINFO/RERADIZ.LSM"));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.front(), "Begin3");
@@ -176,13 +179,16 @@ TEST_F(Package, LsmRecordHasEveryFieldAndTheRelease) {
                 << "neither a field nor its continuation: " << lines[i];
         }
     }
-    const std::vector<std::string> required = {
-        "Title",  "Version",       "Entered-date", "Description", "Summary",       "Keywords",
-        "Author", "Maintained-by", "Primary-site", "Platforms",   "Copying-policy"};
-    EXPECT_EQ(order, required);
+    // The fields of a FreeDOS LSM in their order, each with a true value: there is no
+    // maintainer's address and no site to fetch the package from, so no Maintained-by
+    // and no Primary-site.
+    const std::vector<std::string> expected = {"Title",       "Version",   "Entered-date",
+                                               "Description", "Summary",   "Keywords",
+                                               "Author",      "Platforms", "Copying-policy"};
+    EXPECT_EQ(order, expected);
     EXPECT_EQ(fields["Title"], "RERADIZ");
     EXPECT_EQ(fields["Version"], RERADIZ_RELEASE);
-    EXPECT_EQ(fields["Entered-date"], isoDate(lastCommitSeconds()));
+    EXPECT_EQ(fields["Entered-date"], isoDate(releaseSeconds()));
     EXPECT_EQ(fields["Copying-policy"], "MIT");
 }
 
@@ -246,31 +252,82 @@ TEST_F(Package, SampleNamesAReminderBesideItAndADateOfTheRightForm) {
     EXPECT_GE(samples, 1);
 }
 
-TEST_F(Package, SourcesAreTheCommittedTree) {
+// The title is written over row 1 and the countdown over the start of row 2, so the
+// sample's reminder leaves its first two lines empty, as README.TXT advises.
+TEST_F(Package, SampleReminderStartsBelowTheTitleAndTheCountdown) {
+    const std::vector<std::string> lines = dosLines(member("DOC/RERADIZ/SAMPLE/NOTES.TXT"));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "") << "hidden under the title";
+    EXPECT_EQ(lines[1], "") << "partly hidden under the countdown";
+    EXPECT_NE(lines[2], "");
+}
+
+// The memory README.TXT says all values share, against runs on the simulated PC: a
+// thousand bytes less fits, a thousand more is Error 7, and so are two values of the
+// longest length.
+TEST_F(Package, ReadmesFigureForTheValuesMemoryIsWhatARunHas) {
+    const std::string readme = member("DOC/RERADIZ/README.TXT");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(readme, m, std::regex(R"(share about (\d+),(\d{3})\s+bytes)")));
+    const size_t shared = std::stoul(m[1]) * 1000 + std::stoul(m[2]);
+
+    const auto errorOf = [&](size_t afterCommand, size_t reminderFile) {
+        const fs::path drive = scratch_.path() / "drive";
+        fs::create_directories(drive);
+        std::ofstream(drive / "RERADIZ.CTL", std::ios::binary)
+            << "0\r\n03-15-1991\r\nN\r\n"
+            << std::string(afterCommand, 'E') << "\r\n\\" << std::string(reminderFile - 1, 'F')
+            << "\r\n";
+        sim::Config config;
+        config.driveFolder = drive.string();
+        config.date = {1991, 3, 15};
+        sim::Machine machine(config);
+        const std::string screen = sim::snapshotText(machine, machine.run());
+        const size_t at = screen.find("Error ");
+        return at == std::string::npos ? std::string()
+                                       : screen.substr(at, screen.find(' ', at + 6) - at);
+    };
+    // Besides the two long values: the date, N, the start directory C:\, today's date
+    // and the TYPE command, which holds "TYPE ", C:\ and the reminder's name again.
+    constexpr size_t longest = 32750;
+    constexpr size_t others = 10 + 1 + 3 + 10 + 5 + 3;
+    const auto reminderFor = [&](size_t total) { return (total - longest - others) / 2; };
+    EXPECT_EQ(errorOf(longest, reminderFor(shared - 1000)), "");
+    EXPECT_EQ(errorOf(longest, reminderFor(shared + 1000)), "Error 7");
+    EXPECT_EQ(errorOf(longest, longest), "Error 7");
+}
+
+// SOURCES.ZIP is the tree RERADIZ.EXE was built from: every file of the working tree
+// that .gitignore does not leave out, as it is now, and the stamp of the release time.
+TEST_F(Package, SourcesAreTheWorkingTreeWithTheReleaseStamp) {
     const fs::path sources = scratch_.path() / "sources";
     ASSERT_EQ(unpack(tree() / "SOURCE/RERADIZ/SOURCES.ZIP", sources), "");
     int status = 0;
     const std::string listing =
-        outputOf("git -C '" RERADIZ_SOURCE_DIR "' ls-tree -r --name-only HEAD", status);
+        outputOf("'" RERADIZ_SOURCE_DIR "/tools/source-files' '" RERADIZ_SOURCE_DIR "'", status);
     ASSERT_EQ(status, 0);
-    std::vector<std::string> committed;
+    std::vector<std::string> files;
     for (size_t start = 0; start < listing.size();) {
         const size_t end = listing.find('\n', start);
-        committed.push_back(listing.substr(start, end - start));
+        files.push_back(listing.substr(start, end - start));
         start = end + 1;
     }
-    std::sort(committed.begin(), committed.end());
-    ASSERT_EQ(filesUnder(sources), committed);
-    for (const std::string& file : committed) {
-        const std::string blob =
-            outputOf("git -C '" RERADIZ_SOURCE_DIR "' cat-file blob 'HEAD:" + file + "'", status);
-        EXPECT_EQ(readText(sources / file), blob) << file;
+    ASSERT_EQ(filesUnder(sources), files);
+    for (const std::string& file : files) {
+        if (file == "package/release-time")
+            EXPECT_EQ(readText(sources / file), std::to_string(releaseSeconds()) + "\n");
+        else
+            EXPECT_EQ(readText(sources / file), readText(fs::path(RERADIZ_SOURCE_DIR) / file))
+                << file;
     }
+    EXPECT_EQ(
+        fs::status(sources / "package/make-dos-package").permissions() & fs::perms::owner_exec,
+        fs::perms::owner_exec);
 }
 
 // Packed again later, in another time zone and under another umask, into another
 // folder: the same bytes.
-TEST_F(Package, PackingTheSameCommitAgainGivesTheSameBytes) {
+TEST_F(Package, PackingTheSameTreeAgainGivesTheSameBytes) {
     const fs::path again = scratch_.path() / "AGAIN.ZIP";
     int status = 0;
     const std::string said =

@@ -36,20 +36,55 @@ void drawCell(Picture& picture, int left, int top, int pixelWidth, uint8_t chara
     }
 }
 
+}  // namespace
+
+// The shape in the cursor's words (interrupt 10h service 01h, 0040:0060) is the one a
+// program asks for, in the scan lines of the colour adapter's 8-line cell: 0607h is
+// its two bottom lines. A VGA does not draw those numbers as they are. Its CRT
+// controller would put start 6 and end 7 in the middle of a 16-line cell, but the
+// VGA BIOS emulates the older adapter's cursor unless told not to (service 12h with
+// BL = 34h): service 01h writes the controller a shape scaled to the cell's height,
+// and 0607h becomes 0Dh-0Eh there, the two lines above the cell's last, which is
+// also where setting mode 3 puts the cursor. The rule below is that emulation, for
+// a cell of `height` lines; `first` and `last` are 0 to 31 and `first` <= `last`.
+CursorLines vgaCursorLines(int first, int last, int height) {
+    const int bottom = height - 1;
+    // A shape that ends by line 3 is taken as it is.
+    if (last <= 3) {
+        return {first, last};
+    }
+    if (first + 2 < last) {
+        // A tall shape: from the top, or from the middle, down to the bottom line.
+        return {first > 2 ? (bottom + 1) / 2 : first, bottom};
+    }
+    // A thin one keeps its height, standing on the bottom line, or for a cell of
+    // more than 13 lines on the line above it.
+    first = first - last + bottom;
+    last = bottom;
+    if (bottom > 12) {
+        --first;
+        --last;
+    }
+    return {first, last};
+}
+
+namespace {
+
 void drawCursor(Picture& picture, const Screen& screen, int pixelWidth) {
-    int first = (screen.cursorShape >> 8) & scanLineMask;
-    int last = screen.cursorShape & scanLineMask;
+    const int first = (screen.cursorShape >> 8) & scanLineMask;
+    const int last = screen.cursorShape & scanLineMask;
     if (!screen.cursorShown() || first > last || screen.cursorRow >= screenRows ||
         screen.cursorColumn >= screen.columns) {
         return;  // a shape that starts below its end shows no cursor on the VGA
     }
-    if (last >= cellHeight)
-        last = cellHeight - 1;
+    CursorLines lines = vgaCursorLines(first, last, cellHeight);
+    if (lines.last >= cellHeight)
+        lines.last = cellHeight - 1;
     const ScreenCell cell = screen.cell(screen.cursorRow, screen.cursorColumn);
     const Rgb colour = cellColours(cell.attribute, screen.monochrome()).foreground;
     const int left = screen.cursorColumn * cellWidth * pixelWidth;
     const int top = screen.cursorRow * cellHeight;
-    for (int y = first; y <= last; ++y) {
+    for (int y = lines.first; y <= lines.last; ++y) {
         for (int x = 0; x < glyphWidth * pixelWidth; ++x) {
             picture.pixels[static_cast<size_t>((top + y) * picture.width + left + x)] = colour;
         }

@@ -15,6 +15,15 @@ namespace view {
 constexpr int cellWidth = 9;
 constexpr int cellHeight = glyphHeight;
 
+// The scan lines of a cell, 0 at its top, that a VGA lights for a cursor shape of
+// `first` to `last` asked through the BIOS, in a cell of `height` lines (16 in the text
+// modes drawn here).
+struct CursorLines {
+    int first;
+    int last;
+};
+CursorLines vgaCursorLines(int first, int last, int height);
+
 enum class CursorDrawing : uint8_t { AsShown, Left };
 
 struct Picture {
