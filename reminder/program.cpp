@@ -7,11 +7,12 @@
 #include "platform/services.h"
 #include "reminder/closing_screen.h"
 #include "reminder/control_file.h"
-#include "reminder/interrupt_hooks.h"
 #include "reminder/reminder_run.h"
 #include "reminder/startup.h"
 #include "reminder/step_location.h"
 #include "runtime/dos_errors.h"
+#include "runtime/interrupt_hooks.h"
+#include "runtime/memory_block.h"
 #include "runtime/run_state.h"
 #include "runtime/text_arena.h"
 
@@ -26,14 +27,6 @@ constexpr uint16_t todayTextBytes = 10;
 constexpr uint16_t firstYear2000 = 2000;
 constexpr uint16_t firstYear1900 = 1900;
 constexpr uint16_t yearsInCentury = 100;
-constexpr uint16_t tinyModelParagraphs = 0x1000;  // one 64 KiB segment holds everything
-
-// The text arena is whatever of our one segment DOS granted beyond the image.
-uint16_t arenaCapacityFor(uint16_t blockParagraphs) {
-    uint16_t usable = blockParagraphs < tinyModelParagraphs ? blockParagraphs : tinyModelParagraphs;
-    uint16_t image = platform::imageParagraphs();
-    return usable <= image ? 0 : static_cast<uint16_t>((usable - image) * hardware::paragraphBytes);
-}
 
 void putTwoDigits(uint8_t* out, uint16_t value) {
     out[0] = static_cast<uint8_t>('0' + value / 10);
@@ -127,7 +120,7 @@ void runCheckedProgram(uint8_t dosMajor, uint16_t blockParagraphs) {
 
 void runAfterChecks(uint8_t dosMajor, uint16_t blockParagraphs) {
     runState.dosMajor = dosMajor;
-    openArena(platform::spareMemory(), arenaCapacityFor(blockParagraphs));
+    openArenaInBlock(blockParagraphs);
     openConsole();
     pollBreak();
     runState.pendingError = 0;
@@ -153,10 +146,6 @@ void runAfterChecks(uint8_t dosMajor, uint16_t blockParagraphs) {
     }
     showClosingScreen();
     endProgram();
-}
-
-void arenaGrewBack(uint16_t blockParagraphs) {
-    limitArena(arenaCapacityFor(blockParagraphs));
 }
 
 }  // namespace reradiz

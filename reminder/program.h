@@ -41,7 +41,4 @@ bool textEquals(ConstText left, ConstText right);
 Text captureStartDir();
 Text buildTodayText();
 
-// After a command the block is grown back; the arena may only use what came back.
-void arenaGrewBack(uint16_t blockParagraphs);
-
 }  // namespace reradiz

@@ -1,12 +1,12 @@
 #include "reminder/reminder_run.h"
 
 #include "console/console.h"
+#include "console/run_command.h"
 #include "platform/hardware.h"
 #include "platform/services.h"
 #include "reminder/closing_art.h"
 #include "reminder/control_file.h"
 #include "reminder/program.h"
-#include "reminder/run_command.h"
 #include "reminder/step_location.h"
 #include "runtime/run_state.h"
 #include "runtime/text_arena.h"

@@ -34,11 +34,6 @@ ProcessorClass classifyProcessor();
 // The message for a failed check, "$"-terminated for DOS string output.
 const char* startupMessage(StartupFailure failure);
 
-// Grows the block as far as DOS allows: FFFFh paragraphs always fail and report
-// the largest size, which is then asked for. Returns the size the block holds
-// afterwards: `heldParagraphs`, what it held before, when DOS refuses that too.
-uint16_t growMemoryBlock(uint16_t heldParagraphs);
-
 // Puts timer channel 0 back to its standard 18.2 ticks a second, the rate the
 // countdown's pause counts on, and silences the speaker.
 void resetTimer();

@@ -7,9 +7,10 @@
 #include "platform/hardware.h"
 #include "platform/hooks.h"
 #include "platform/services.h"
-#include "reminder/interrupt_hooks.h"
 #include "reminder/program.h"
 #include "reminder/startup.h"
+#include "runtime/interrupt_hooks.h"
+#include "runtime/memory_block.h"
 
 namespace reradiz {
 

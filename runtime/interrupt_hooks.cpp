@@ -1,4 +1,4 @@
-#include "reminder/interrupt_hooks.h"
+#include "runtime/interrupt_hooks.h"
 
 #include "platform/hardware.h"
 #include "platform/hooks.h"
