@@ -6,7 +6,7 @@
 #include "platform/services.h"
 #include "reminder/closing_art.h"
 #include "reminder/control_file.h"
-#include "reminder/program.h"
+#include "reminder/run_values.h"
 #include "reminder/step_location.h"
 #include "runtime/run_state.h"
 #include "runtime/text_arena.h"

@@ -29,4 +29,7 @@ inline ConstText view(Text text) {
     return ConstText{reinterpret_cast<const char*>(text.bytes), text.length};
 }
 
+// Byte for byte, with no case folding: "n" is not "N".
+bool textEquals(ConstText left, ConstText right);
+
 }  // namespace reradiz

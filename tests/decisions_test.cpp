@@ -8,9 +8,9 @@
 #include "console/command.h"
 #include "console/number_text.h"
 #include "console/run_command.h"
-#include "reminder/program.h"
 #include "runtime/dos_errors.h"
 #include "runtime/interrupt_hooks.h"
+#include "runtime/text.h"
 #include "support.h"
 
 namespace {
