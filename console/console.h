@@ -10,6 +10,7 @@
 
 namespace reradiz {
 
+// 25 rows in every mode handled; on a display with more, only the top 25 are used.
 constexpr uint8_t screenRows = hardware::textRows;
 // Light grey on black: the colours at start and of the run-time error report.
 constexpr uint8_t startAttribute = 0x07;
@@ -17,6 +18,8 @@ constexpr uint8_t startAttribute = 0x07;
 struct Console {
     uint8_t mode;
     uint8_t columns;
+    // The same in every mode handled, so kept in the type rather than in each run.
+    static constexpr uint8_t rows = screenRows;
     uint8_t page;
     uint8_t attribute;
     uint8_t cursorRow;     // 1-based
