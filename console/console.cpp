@@ -11,7 +11,6 @@ Console console;
 
 namespace {
 
-constexpr uint8_t blank = ' ';
 constexpr uint16_t pageBytes40 = 0x0800;
 constexpr uint16_t pageBytes80 = 0x1000;
 constexpr uint8_t monochromeMode = 7;
@@ -74,7 +73,8 @@ void showHardwareCursorAtConsole() {
 // Whole rows from `firstRow` down, blank in the current attribute.
 void blankRows(uint8_t firstRow, uint8_t rowCount) {
     platform::fillScreenWords(screenSegment(), cellOffset(firstRow, 1),
-                              static_cast<uint16_t>(console.columns * rowCount), cellWord(blank));
+                              static_cast<uint16_t>(console.columns * rowCount),
+                              cellWord(Byte::blank));
 }
 
 // The cursor at the start of `row`, with no scroll waiting.

@@ -8,6 +8,12 @@ namespace reradiz {
 
 constexpr uint16_t maxTextBytes = 32750;
 
+// The bytes that end a line or a word, wherever a text is read or laid out.
+namespace Byte {
+constexpr uint8_t blank = ' ';
+constexpr uint8_t carriageReturn = 13;
+}  // namespace Byte
+
 // A text the program owns, living in the text arena.
 struct Text {
     uint8_t* bytes;
