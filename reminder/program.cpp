@@ -50,17 +50,14 @@ void resetRun() {
     resetControlFile();
 }
 
-void beginRun() {
+// Both machines come here once the start-up checks have passed, and only then take
+// the vectors: RERADIZ.EXE must make its checks before any compiled code runs, the
+// hooks among it, and the simulated PC keeps the same order so that it shows the
+// same machine. A failed check thus leaves the vectors untouched, and a Ctrl+Break
+// pressed during the checks is still the BIOS's and DOS's.
+void runCheckedProgram(uint8_t dosMajor, uint16_t blockParagraphs) {
     resetRun();
     installHooks();
-}
-
-void runCheckedProgram(uint8_t dosMajor, uint16_t blockParagraphs) {
-    beginRun();
-    runAfterChecks(dosMajor, blockParagraphs);
-}
-
-void runAfterChecks(uint8_t dosMajor, uint16_t blockParagraphs) {
     runState.dosMajor = dosMajor;
     openArenaInBlock(blockParagraphs);
     openConsole();

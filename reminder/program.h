@@ -1,8 +1,7 @@
-// The program's sequence: a run's beginning, the main path once the start-up checks
-// have passed, and the ways it ends (runtime/run_state.h declares those two).
+// The program's sequence. Its entries are in platform/hooks.h, where the platforms
+// find them; its two ends, the report of a run-time error and the end of the
+// program, are declared in runtime/run_state.h.
 #pragma once
-
-#include <stdint.h>
 
 namespace reradiz {
 
@@ -10,12 +9,5 @@ namespace reradiz {
 // values and the control file. Each run begins here, so two runs in one process
 // never see each other's state.
 void resetRun();
-
-// A fresh run with the interrupt hooks in place: what comes before the start-up
-// checks.
-void beginRun();
-
-// The main sequence from the console's opening on, once the checks have passed.
-[[noreturn]] void runAfterChecks(uint8_t dosMajor, uint16_t blockParagraphs);
 
 }  // namespace reradiz

@@ -10,7 +10,6 @@
 #include "platform/hooks.h"
 #include "platform/services.h"
 #include "reminder/program.h"
-#include "runtime/interrupt_hooks.h"
 #include "runtime/memory_block.h"
 
 namespace reradiz {
@@ -50,16 +49,18 @@ const char* startupMessage(StartupFailure failure) {
     return messages[static_cast<uint8_t>(failure)];
 }
 
+// The checks come before the hooks, as RERADIZ.EXE must have them (program.cpp).
+// Many runs share one process here, so the run state is fresh before the checks
+// already, as it is at every load of RERADIZ.EXE.
 void runProgram() {
-    beginRun();
+    resetRun();
     StartupGrant grant{};
     StartupFailure failure = runStartupChecks(&grant);
     if (failure != StartupFailure::None) {
         platform::writeDosString(startupMessage(failure));
-        removeHooks();
         platform::terminateProgram();
     }
-    runAfterChecks(grant.dosMajor, grant.blockParagraphs);
+    runCheckedProgram(grant.dosMajor, grant.blockParagraphs);
 }
 
 }  // namespace reradiz
