@@ -52,7 +52,7 @@ bool findInterpreter(uint16_t environmentSegment, platform::FarPointer* path) {
     return false;
 }
 
-void buildCommandTail(const uint8_t* command, uint16_t length, CommandTail* tail) {
+void buildCommandTail(const char* command, uint16_t length, CommandTail* tail) {
     if (length == 0) {
         tail->count = 0;
         tail->bytes[0] = Byte::carriageReturn;
@@ -65,7 +65,7 @@ void buildCommandTail(const uint8_t* command, uint16_t length, CommandTail* tail
     tail->bytes[1] = 'C';
     tail->bytes[2] = ' ';
     for (uint16_t i = 0; i < n; ++i) {
-        tail->bytes[3 + i] = command[i];
+        tail->bytes[3 + i] = static_cast<uint8_t>(command[i]);
     }
     tail->bytes[3 + n] = Byte::carriageReturn;
     tail->bytes[4 + n] = 0;

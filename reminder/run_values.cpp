@@ -16,9 +16,9 @@ constexpr uint16_t firstYear2000 = 2000;
 constexpr uint16_t firstYear1900 = 1900;
 constexpr uint16_t yearsInCentury = 100;
 
-void putTwoDigits(uint8_t* out, uint16_t value) {
-    out[0] = static_cast<uint8_t>('0' + value / 10);
-    out[1] = static_cast<uint8_t>('0' + value % 10);
+void putTwoDigits(char* out, uint16_t value) {
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
@@ -26,10 +26,10 @@ void putTwoDigits(uint8_t* out, uint16_t value) {
 Text captureStartDir() {
     uint8_t drive = platform::getCurrentDrive();
     Text dir = allocateText(3 + directoryBufferBytes);
-    dir.bytes[0] = static_cast<uint8_t>('A' + drive);
+    dir.bytes[0] = static_cast<char>('A' + drive);
     dir.bytes[1] = ':';
     dir.bytes[2] = '\\';
-    char* path = reinterpret_cast<char*>(dir.bytes + 3);
+    char* path = dir.bytes + 3;
     beginDosRequest();
     requireDosSuccess(platform::getCurrentDirectory(static_cast<uint8_t>(drive + 1), path));
     uint16_t length = 0;
