@@ -2,7 +2,6 @@
 
 #include "console/console.h"
 #include "console/number_text.h"
-#include "platform/hardware.h"
 #include "platform/hooks.h"
 #include "platform/services.h"
 #include "reminder/closing_screen.h"
@@ -11,11 +10,9 @@
 #include "reminder/run_values.h"
 #include "reminder/startup.h"
 #include "reminder/step_location.h"
-#include "runtime/dos_errors.h"
 #include "runtime/interrupt_hooks.h"
 #include "runtime/memory_block.h"
 #include "runtime/run_state.h"
-#include "runtime/text_arena.h"
 
 namespace reradiz {
 
