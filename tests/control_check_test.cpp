@@ -104,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
             "10\n03-15-1991\nY\nCHKDSK\n\\NOTES.TXT\n",
             {check::Trap::lineFeedsAlone, check::Trap::runError},
             {"line 1, column 3: a line ends with LF alone", "delaySeconds = 1003",
-             "(runs on to line 5, column 11)", "Error 62 at pgm-ctr: 50", "reading triggerDate"}},
+             "(runs on to line 5, column 11)", "Error 62 at pgm-ctr: 50",
+             "Error 62 at pgm-ctr: 50: no value left in RERADIZ.CTL where one is read: the file "
+             "ends, or a Ctrl+Z stands where the value should begin, at reading line 2."}},
         CheckCase{"CarriageReturnsAlone",
                   "5\r03-15-1991\rY\rCHKDSK\rNOTES.TXT\r",
                   {check::Trap::carriageReturnsAlone},
