@@ -192,15 +192,18 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"Processor80286", 5, 0x9000, sim::Processor::i80286, "No 80286/80386"}),
     support::CaseName());
 
+// A block of exactly the image's size passes the check (one paragraph less is too
+// big, TooLittleMemory above): the run goes on to its first step.
 TEST(Startup, JustEnoughMemoryPasses) {
     sim::Config config;
-    config.memoryParagraphs = sim::simulatedImageParagraphs + 0x100;
+    config.memoryParagraphs = sim::simulatedImageParagraphs;
     config.processor = sim::Processor::i80386;
     config.dos = platform::DosVersion{2, 0};
     sim::Machine machine(config);
     machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
     EXPECT_EQ(machine.run().ending, sim::Ending::Exited);
     EXPECT_TRUE(machine.record().dosCalls(DosFunction::writeString).empty());
+    EXPECT_FALSE(machine.record().dosCalls(DosFunction::currentDrive).empty());
 }
 
 TEST(Startup, TimerIsResetOnceAfterATickChange) {
@@ -379,9 +382,9 @@ TEST(CtrlBreak, DuringTheStartupChecksIsLeftToTheBios) {
 TEST(CtrlBreak, AfterTheFirstPollOnAnOrdinaryDayLeavesAnEmptyBlueScreen) {
     sim::Machine machine;
     machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
-    // Pressed while the timer reset waits for a tick: nothing is written until the
-    // closing screen, whose first text ends the run.
-    machine.ctrlBreakAt(20000);
+    // Pressed while the control file is read: nothing is written until the closing
+    // screen, whose first text ends the run.
+    machine.injectFault(sim::fault(DosFunction::read).withCtrlBreak());
     machine.run();
     for (int r = 1; r <= 25; ++r) {
         ASSERT_EQ(row(machine, r), support::blanks(80)) << "row " << r;

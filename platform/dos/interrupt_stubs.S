@@ -46,8 +46,7 @@
     popal
 .endm
 
-# Interrupt 09h: the glue answers with the far address to chain to, or 0 when the
-# keystroke was taken.
+# Interrupt 09h: the glue answers 1 when the keystroke was taken, 0 to chain.
     .globl keyboardEntry
 keyboardEntry:
     cmpb $0, %cs:hookActive
@@ -55,17 +54,16 @@ keyboardEntry:
     movb $1, %cs:hookActive
     enterHook
     calll dosKeyboardHook
-    movl %eax, %cs:keyboardChain
+    movb %al, %cs:keyboardTaken
     leaveHook
     movb $0, %cs:hookActive
-    cmpl $0, %cs:keyboardChain
-    je 1f
-    ljmpw *%cs:keyboardChain
-1:
+    cmpb $0, %cs:keyboardTaken
+    je keyboardBusy
     iretw
+# Every keystroke the hook did not take, busy or not, goes on to the handler it
+# replaced, which acknowledges it and ends the interrupt: IRQ 1 never stays in
+# service. vectors.cpp sets the chain before the stub is put in place.
 keyboardBusy:
-    cmpl $0, %cs:keyboardChain
-    je 1b
     ljmpw *%cs:keyboardChain
 
 # Interrupt 24h: DOS hands over the error word in DI and takes the action in AL.
@@ -112,8 +110,11 @@ interruptedStack:
     .long 0
     .word 0
     .balign 4
+    .globl keyboardChain
 keyboardChain:
     .long 0
+keyboardTaken:
+    .byte 0
 hookActive:
     .byte 0
 criticalErrorAction:
