@@ -7,11 +7,10 @@ namespace reradiz {
 namespace {
 
 constexpr char comspecName[] = "COMSPEC";
-constexpr uint16_t comspecNameBytes = 7;
+constexpr uint16_t comspecNameBytes = sizeof comspecName - 1;
 // An environment block is at most 32 KiB; a block without its closing empty entry
 // must not send the search through the rest of memory.
 constexpr uint32_t environmentLimitBytes = 32768;
-constexpr uint8_t carriageReturn = 13;
 constexpr uint16_t noFcb = 0xFFFF;
 
 struct CommandScratch {
@@ -53,10 +52,10 @@ bool findInterpreter(uint16_t environmentSegment, platform::FarPointer* path) {
     return false;
 }
 
-void buildCommandTail(const uint8_t* command, uint16_t length, CommandTail* tail) {
+void buildCommandTail(const char* command, uint16_t length, CommandTail* tail) {
     if (length == 0) {
         tail->count = 0;
-        tail->bytes[0] = carriageReturn;
+        tail->bytes[0] = Byte::carriageReturn;
         tail->bytes[1] = 0;
         return;
     }
@@ -66,9 +65,9 @@ void buildCommandTail(const uint8_t* command, uint16_t length, CommandTail* tail
     tail->bytes[1] = 'C';
     tail->bytes[2] = ' ';
     for (uint16_t i = 0; i < n; ++i) {
-        tail->bytes[3 + i] = command[i];
+        tail->bytes[3 + i] = static_cast<uint8_t>(command[i]);
     }
-    tail->bytes[3 + n] = carriageReturn;
+    tail->bytes[3 + n] = Byte::carriageReturn;
     tail->bytes[4 + n] = 0;
 }
 

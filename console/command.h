@@ -24,7 +24,7 @@ constexpr uint16_t maxCommandCharacters = 124;
 // leading blanks skipped, zero-terminated where it stands.
 bool findInterpreter(uint16_t environmentSegment, platform::FarPointer* path);
 
-void buildCommandTail(const uint8_t* command, uint16_t length, CommandTail* tail);
+void buildCommandTail(const char* command, uint16_t length, CommandTail* tail);
 
 // What DOS's load-and-execute call is given for one command.
 struct PreparedCommand {

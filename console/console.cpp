@@ -11,15 +11,14 @@ Console console;
 
 namespace {
 
-constexpr uint8_t blank = ' ';
 constexpr uint16_t pageBytes40 = 0x0800;
 constexpr uint16_t pageBytes80 = 0x1000;
 constexpr uint8_t monochromeMode = 7;
 constexpr uint8_t last40ColumnMode = 1;  // modes 0 and 1 have 40 columns
 constexpr uint8_t narrowColumns = 40;
 constexpr uint8_t wideColumns = 80;
-constexpr uint8_t lastScrollRow = 24;  // the bottom row is never scrolled
-constexpr uint8_t bytesPerCell = 2;    // character, then attribute
+constexpr uint8_t lastScrollRow = screenRows - 1;  // the bottom row is never scrolled
+constexpr uint8_t bytesPerCell = 2;                // character, then attribute
 constexpr uint8_t cursorWordBytes = 2;
 
 // A colour attribute: blink, background 0-7, foreground 0-15. Foregrounds 16 to 31
@@ -74,7 +73,8 @@ void showHardwareCursorAtConsole() {
 // Whole rows from `firstRow` down, blank in the current attribute.
 void blankRows(uint8_t firstRow, uint8_t rowCount) {
     platform::fillScreenWords(screenSegment(), cellOffset(firstRow, 1),
-                              static_cast<uint16_t>(console.columns * rowCount), cellWord(blank));
+                              static_cast<uint16_t>(console.columns * rowCount),
+                              cellWord(Byte::blank));
 }
 
 // The cursor at the start of `row`, with no scroll waiting.
@@ -91,7 +91,8 @@ void scroll() {
     startRow(lastScrollRow);
 }
 
-void lineEnd() {
+// endLine's move, without the BIOS cursor word: the write that follows sets that.
+void advanceRow() {
     if (console.scrollPending) {
         scroll();
     }
@@ -134,12 +135,12 @@ void putBytes(const char* bytes, uint16_t length) {
     applyCursor();
 }
 
-void fitItem(uint16_t length) {
+void fitRule(uint16_t length) {
     if (console.scrollPending || length > console.columns) {
         return;
     }
     if (console.cursorColumn + length - 1 > console.columns) {
-        lineEnd();
+        advanceRow();
     }
 }
 
@@ -161,12 +162,12 @@ void openConsole() {
     resetConsoleGeometry();
     // A display with more rows, or a stray position, is treated as our 25 rows.
     console.cursorRow =
-        static_cast<uint8_t>(cursor.row + 1 > screenRows ? screenRows : cursor.row + 1);
+        static_cast<uint8_t>(cursor.row + 1 > console.rows ? console.rows : cursor.row + 1);
     console.cursorColumn = static_cast<uint8_t>(
         cursor.column + 1 > console.columns ? console.columns : cursor.column + 1);
     applyCursor();
     // Started below a full screen (the prompt on row 25): make room above it.
-    if (console.cursorRow == screenRows) {
+    if (console.cursorRow == console.rows) {
         endLine();
     }
 }
@@ -183,7 +184,7 @@ void closeConsole() {
 
 void clearScreen() {
     // Every row, the bottom one that is never scrolled included.
-    blankRows(1, screenRows);
+    blankRows(1, console.rows);
     startRow(1);
     applyCursor();
 }
@@ -206,7 +207,7 @@ void setColors(int16_t foreground, int16_t background) {
 }
 
 void moveCursor(int16_t row, int16_t column) {
-    if (row < 1 || row > screenRows || column < 1 || column > console.columns) {
+    if (row < 1 || row > console.rows || column < 1 || column > console.columns) {
         raiseRunError(RunErrorNumber::argumentOutOfRange);
     }
     console.cursorRow = static_cast<uint8_t>(row);
@@ -217,7 +218,7 @@ void moveCursor(int16_t row, int16_t column) {
 
 void writeText(ConstText text) {
     pollBreak();
-    fitItem(text.length);
+    fitRule(text.length);
     putBytes(text.bytes, text.length);
 }
 
@@ -225,12 +226,12 @@ void writeNumber(int16_t value) {
     pollBreak();
     char numberText[numberTextCapacity];
     uint16_t length = formatNumberText(value, numberText);
-    fitItem(length);
+    fitRule(length);
     putBytes(numberText, length);
 }
 
 void endLine() {
-    lineEnd();
+    advanceRow();
     applyCursor();
 }
 

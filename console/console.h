@@ -10,13 +10,28 @@
 
 namespace reradiz {
 
+// 25 rows in every mode handled; on a display with more, only the top 25 are used.
 constexpr uint8_t screenRows = hardware::textRows;
+// Colours by their numbers in the 16-colour PC text palette, as setColors takes
+// them: 0 to 15 as foreground, 0 to 7 as background.
+namespace Colour {
+constexpr int16_t black = 0;
+constexpr int16_t blue = 1;
+constexpr int16_t red = 4;
+constexpr int16_t magenta = 5;
+constexpr int16_t lightGrey = 7;
+constexpr int16_t yellow = 14;
+constexpr int16_t white = 15;
+}  // namespace Colour
+
 // Light grey on black: the colours at start and of the run-time error report.
 constexpr uint8_t startAttribute = 0x07;
 
 struct Console {
     uint8_t mode;
     uint8_t columns;
+    // The same in every mode handled, so kept in the type rather than in each run.
+    static constexpr uint8_t rows = screenRows;
     uint8_t page;
     uint8_t attribute;
     uint8_t cursorRow;     // 1-based

@@ -14,9 +14,10 @@ namespace reradiz {
 // checks, then runs the whole program. Never returns.
 [[noreturn]] void runProgram();
 
-// The entry once the start-up checks have passed, for an entry that makes them
-// itself before any compiled code runs (RERADIZ.EXE), where no hook can be in
-// place yet. Never returns.
+// The entry once the start-up checks have passed: RERADIZ.EXE's entry code comes
+// here after making them itself, before any compiled code runs, and runProgram
+// after its own. The interrupt hooks are taken here, after the checks, on both
+// machines. Never returns.
 [[noreturn]] void runCheckedProgram(uint8_t dosMajor, uint16_t blockParagraphs);
 
 enum class KeyboardOutcome : uint8_t { Consumed, PassOn };

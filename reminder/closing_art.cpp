@@ -11,8 +11,6 @@ constexpr char scriptStrokes[] = " /\\|_(),o";
 // Double-line box pieces, some ending in a single-line tick that serves as a serif.
 constexpr char boxStrokes[] = " \xB8\xB9\xBA\xBB\xBC\xBE\xC8\xC9\xCA\xCC\xCD\xCE\xD0\xD2\xD4\xD5";
 
-constexpr char titlePrefix[] = "RERADIZ.EXE Rel " RERADIZ_RELEASE " ";
-
 constexpr bool isOneOf(char byte, const char* set) {
     for (; *set != '\0'; ++set) {
         if (*set == byte) {
@@ -44,16 +42,6 @@ constexpr bool isBlock(const ConstText (&block)[closingBlockLines],
 constexpr bool isPrintable(ConstText line) {
     for (int i = 0; i < line.length; ++i) {
         if (line.bytes[i] < ' ' || line.bytes[i] > '~') {
-            return false;
-        }
-    }
-    return true;
-}
-
-constexpr bool startsWith(ConstText line, const char* prefix) {
-    int i = 0;
-    for (; prefix[i] != '\0'; ++i) {
-        if (i >= line.length || line.bytes[i] != prefix[i]) {
             return false;
         }
     }
@@ -108,11 +96,11 @@ constexpr ConstText closingPhone[closingBlockLines] = {
 static_assert(isBlock(closingPhone, {41, 41, 41, 41, 41}, boxStrokes),
               "the telephone digits must keep their width and box pieces");
 
-constexpr ConstText titleLine =
-    literal("RERADIZ.EXE Rel 1.00 Copyright (c) 1991 PELU Software - Phone 555-0148");
-static_assert(titleLine.length == 70 && isPrintable(titleLine) &&
-                  startsWith(titleLine, titlePrefix),
-              "the title is 70 plain characters after the program's name and release");
+// The release comes from the one line that names it, so a new release cannot show
+// an old number.
+constexpr ConstText titleLine = literal("RERADIZ.EXE Rel " RERADIZ_RELEASE
+                                        " Copyright (c) 1991 PELU Software - Phone 555-0148");
+static_assert(titleLine.length == 70 && isPrintable(titleLine), "the title is 70 plain characters");
 
 namespace {
 

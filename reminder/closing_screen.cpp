@@ -24,9 +24,7 @@ void writeArt() {
 }  // namespace
 
 void showClosingScreen() {
-    constexpr int16_t white = 15;
-    constexpr int16_t blue = 1;
-    setColors(white, blue);
+    setColors(Colour::white, Colour::blue);
     clearScreen();
     writeArt();
     writeLine(titleLine);

@@ -17,9 +17,7 @@ constexpr uint16_t characterDeviceBit = 0x80;
 
 constexpr uint8_t tab = 9;
 constexpr uint8_t lineFeed = 10;
-constexpr uint8_t carriageReturn = 13;
 constexpr uint8_t endOfData = 26;  // Ctrl-Z, as editors write it after the last line
-constexpr uint8_t blank = ' ';
 constexpr uint8_t quote = '"';
 constexpr uint8_t comma = ',';
 // A byte value widened, so the end of the data can be told from every byte.
@@ -74,7 +72,7 @@ void consumeByte() {
 }
 
 void startValue() {
-    while (peekByte() == blank) {
+    while (peekByte() == Byte::blank) {
         consumeByte();
     }
     int16_t next = peekByte();
@@ -87,14 +85,14 @@ void afterValue() {
     if (peekByte() == quote) {
         consumeByte();
     }
-    for (int16_t next = peekByte(); next == blank || next == tab || next == lineFeed;
+    for (int16_t next = peekByte(); next == Byte::blank || next == tab || next == lineFeed;
          next = peekByte()) {
         consumeByte();
     }
     int16_t next = peekByte();
     if (next == comma) {
         consumeByte();
-    } else if (next == carriageReturn) {
+    } else if (next == Byte::carriageReturn) {
         consumeByte();
         if (peekByte() == lineFeed) {
             consumeByte();
@@ -142,7 +140,7 @@ Text readText() {
         return value;
     }
     for (int16_t next = peekByte(); next != noByte && next != endOfData; next = peekByte()) {
-        if (next == comma || next == carriageReturn) {
+        if (next == comma || next == Byte::carriageReturn) {
             afterValue();
             break;
         }
@@ -160,7 +158,8 @@ int16_t readNumber() {
     uint8_t collected[maxNumberBytes];
     uint16_t length = 0;
     for (int16_t next = peekByte(); next != noByte && next != endOfData; next = peekByte()) {
-        if (next == comma || next == carriageReturn || next == blank || length == maxNumberBytes) {
+        if (next == comma || next == Byte::carriageReturn || next == Byte::blank ||
+            length == maxNumberBytes) {
             afterValue();
             break;
         }

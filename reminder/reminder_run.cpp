@@ -1,12 +1,12 @@
 #include "reminder/reminder_run.h"
 
 #include "console/console.h"
+#include "console/run_command.h"
 #include "platform/hardware.h"
 #include "platform/services.h"
 #include "reminder/closing_art.h"
 #include "reminder/control_file.h"
-#include "reminder/program.h"
-#include "reminder/run_command.h"
+#include "reminder/run_values.h"
 #include "reminder/step_location.h"
 #include "runtime/run_state.h"
 #include "runtime/text_arena.h"
@@ -20,10 +20,6 @@ constexpr uint16_t ticksPerSecond =
                           hardware::ticksPerSecondDivisor);
 static_assert(ticksPerSecond == 18, "the pause counts 18 ticks");
 
-constexpr int16_t white = 15;
-constexpr int16_t red = 4;
-constexpr int16_t yellow = 14;
-constexpr int16_t magenta = 5;
 constexpr int16_t countdownRow = 2;
 
 void writeDelayLine(int16_t count, ConstText ending) {
@@ -64,7 +60,7 @@ void runReminder() {
     runCommand(typeCommand);
     checkPending(StepLocation::checkAfterTypeCommand);
 
-    setColors(white, red);
+    setColors(Colour::white, Colour::red);
     writeText(titleLine);
     endLine();
     // The countdown's ending is the start of the last line's: one string holds both.
@@ -75,7 +71,7 @@ void runReminder() {
         --values.delaySeconds;
         pauseOneSecond();
     }
-    setColors(yellow, magenta);
+    setColors(Colour::yellow, Colour::magenta);
     writeDelayLine(values.delaySeconds, doneEnding);
 
     if (!textEquals(view(values.runAfter), literal("N"))) {

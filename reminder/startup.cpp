@@ -4,23 +4,6 @@
 #include "platform/services.h"
 
 namespace reradiz {
-namespace {
-
-constexpr uint16_t allParagraphs = 0xFFFF;
-
-}  // namespace
-
-uint16_t growMemoryBlock(uint16_t heldParagraphs) {
-    platform::DosReply reply = platform::resizeMemory(allParagraphs);
-    if (!reply.failed) {
-        return allParagraphs;
-    }
-    uint16_t largest = reply.value;
-    if (platform::resizeMemory(largest).failed) {
-        return heldParagraphs;
-    }
-    return largest;
-}
 
 void resetTimer() {
     // Start on a tick boundary, so the reprogramming does not cut a tick short.

@@ -1,43 +1,8 @@
-// What the program checks and sets up before its first step.
+// What the program sets up before its first step, once the start-up checks have
+// passed.
 #pragma once
 
-#include <stdint.h>
-
-#include "platform/startup_rules.h"
-
 namespace reradiz {
-
-#define RERADIZ_STARTUP_FAILURE(name, text) name,
-enum class StartupFailure : uint8_t { RERADIZ_STARTUP_MESSAGES(RERADIZ_STARTUP_FAILURE) None };
-#undef RERADIZ_STARTUP_FAILURE
-
-// Processors by their number, as the start-up checks tell them apart.
-enum class ProcessorClass : uint16_t { i8086 = 86, i80286 = 286, i80386 = 386 };
-constexpr ProcessorClass processorFloor = static_cast<ProcessorClass>(RERADIZ_PROCESSOR_FLOOR);
-constexpr uint8_t lowestDosMajor = RERADIZ_LOWEST_DOS_MAJOR;
-
-// What the start-up checks found on a machine that passed them.
-struct StartupGrant {
-    uint8_t dosMajor;
-    uint16_t blockParagraphs;  // the program's block, grown as far as DOS allows
-};
-
-// The checks in compiled code (startup_checks.cpp), for a machine whose entry is
-// compiled code; RERADIZ.EXE makes them in startup.S and links none of these three.
-// DOS version, then memory, then processor; the first failure is the answer.
-// On success the program's block has been grown and `grant` says to what.
-StartupFailure runStartupChecks(StartupGrant* grant);
-
-// The processor the two probes of the platform point to.
-ProcessorClass classifyProcessor();
-
-// The message for a failed check, "$"-terminated for DOS string output.
-const char* startupMessage(StartupFailure failure);
-
-// Grows the block as far as DOS allows: FFFFh paragraphs always fail and report
-// the largest size, which is then asked for. Returns the size the block holds
-// afterwards: `heldParagraphs`, what it held before, when DOS refuses that too.
-uint16_t growMemoryBlock(uint16_t heldParagraphs);
 
 // Puts timer channel 0 back to its standard 18.2 ticks a second, the rate the
 // countdown's pause counts on, and silences the speaker.

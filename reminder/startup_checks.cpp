@@ -1,15 +1,16 @@
-// The start-up checks in compiled code, and the entry of a machine that runs them
-// here. RERADIZ.EXE leaves this file out: its checks must run before any 80386
-// code, so platform/dos/startup.S makes them in 8086 instructions, on the terms of
+// The start-up checks in compiled code (startup_checks.h), and the entry of a
+// machine that runs them here. RERADIZ.EXE leaves this file out: its checks must run before any
+// 80386 code, so platform/dos/startup.S makes them in 8086 instructions, on the terms of
 // platform/startup_rules.h, and enters at runCheckedProgram. Nothing else of the
 // program calls into this file, and the DOS platform has no probes for it, so a
 // build that ran the checks twice would not link.
+#include "reminder/startup_checks.h"
+
 #include "platform/hardware.h"
 #include "platform/hooks.h"
 #include "platform/services.h"
-#include "reminder/interrupt_hooks.h"
 #include "reminder/program.h"
-#include "reminder/startup.h"
+#include "runtime/memory_block.h"
 
 namespace reradiz {
 
@@ -48,16 +49,18 @@ const char* startupMessage(StartupFailure failure) {
     return messages[static_cast<uint8_t>(failure)];
 }
 
+// The checks come before the hooks, as RERADIZ.EXE must have them (program.cpp).
+// Many runs share one process here, so the run state is fresh before the checks
+// already, as it is at every load of RERADIZ.EXE.
 void runProgram() {
-    beginRun();
+    resetRun();
     StartupGrant grant{};
     StartupFailure failure = runStartupChecks(&grant);
     if (failure != StartupFailure::None) {
         platform::writeDosString(startupMessage(failure));
-        removeHooks();
         platform::terminateProgram();
     }
-    runAfterChecks(grant.dosMajor, grant.blockParagraphs);
+    runCheckedProgram(grant.dosMajor, grant.blockParagraphs);
 }
 
 }  // namespace reradiz

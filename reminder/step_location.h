@@ -27,4 +27,32 @@ constexpr uint16_t runAfterCommand = 160;
 constexpr uint16_t checkAfterAfterCommand = 170;
 }  // namespace StepLocation
 
+// Each location as a person reads it in a report: reradiz-check names the step
+// with these words, and README.TXT's table of places is held to them. Nothing of
+// the program refers to the table, so RERADIZ.EXE carries none of it.
+struct StepDescription {
+    uint16_t location;
+    const char* text;
+};
+
+constexpr StepDescription stepDescriptions[] = {
+    {StepLocation::captureStartDir, "finding the start directory"},
+    {StepLocation::openControlFile, "opening RERADIZ.CTL"},
+    {StepLocation::readDelaySeconds, "reading line 1"},
+    {StepLocation::checkAfterDelaySeconds, "checking the number of line 1"},
+    {StepLocation::readTriggerDate, "reading line 2"},
+    {StepLocation::readRunAfter, "reading line 3"},
+    {StepLocation::buildTodayText, "building today's date"},
+    {StepLocation::readAfterCommand, "reading line 4"},
+    {StepLocation::readReminderFile, "reading line 5"},
+    {StepLocation::closeControlFile, "closing RERADIZ.CTL"},
+    {StepLocation::joinTypeAndStartDir, "joining TYPE and the directory"},
+    {StepLocation::joinReminderFile, "joining the reminder file's name"},
+    {StepLocation::runTypeCommand, "running TYPE for the reminder"},
+    {StepLocation::checkAfterTypeCommand, "the check after the reminder"},
+    {StepLocation::checkDuringPause, "the countdown"},
+    {StepLocation::runAfterCommand, "running the further command"},
+    {StepLocation::checkAfterAfterCommand, "the check after the further command"},
+};
+
 }  // namespace reradiz

@@ -23,7 +23,6 @@ constexpr uint16_t lastExtendedEntry = 31;
 constexpr uint16_t lastSharingCode = 33;  // 32 sharing and 33 lock violation
 constexpr uint8_t sharingViolation = 70;
 constexpr uint8_t accessDenied = 75;
-constexpr uint8_t criticalCodeBits = 0x0F;        // the low byte of DI holds the code
 constexpr uint8_t firstDosWithExtendedError = 3;  // function 59h
 
 }  // namespace

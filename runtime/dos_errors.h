@@ -8,6 +8,9 @@
 namespace reradiz {
 
 // What is known about a failed request when it is judged.
+// The critical-error code is the low 4 bits of what DOS hands the handler in DI.
+constexpr uint8_t criticalCodeBits = 0x0F;
+
 struct DosFailure {
     bool criticalErrorSeen;
     uint8_t criticalErrorCode;  // 0 to 15

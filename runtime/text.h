@@ -1,4 +1,8 @@
-// Texts: 8-bit byte strings in code page 437, 0 to 32750 bytes long.
+// Texts: 8-bit byte strings in code page 437, 0 to 32750 bytes long. Every text
+// holds its bytes as char, the type of a string literal, so a text fixed in the
+// image can be a compile-time constant and a text of the arena can be shown as one
+// without a cast. A byte is read as uint8_t wherever its value counts, since a
+// char above 127 is negative.
 #pragma once
 
 #include <stddef.h>
@@ -8,9 +12,15 @@ namespace reradiz {
 
 constexpr uint16_t maxTextBytes = 32750;
 
+// The bytes that end a line or a word, wherever a text is read or laid out.
+namespace Byte {
+constexpr uint8_t blank = ' ';
+constexpr uint8_t carriageReturn = 13;
+}  // namespace Byte
+
 // A text the program owns, living in the text arena.
 struct Text {
-    uint8_t* bytes;
+    char* bytes;
     uint16_t length;
 };
 
@@ -26,7 +36,10 @@ constexpr ConstText literal(const char (&bytes)[N]) {
 }
 
 inline ConstText view(Text text) {
-    return ConstText{reinterpret_cast<const char*>(text.bytes), text.length};
+    return ConstText{text.bytes, text.length};
 }
+
+// Byte for byte, with no case folding: "n" is not "N".
+bool textEquals(ConstText left, ConstText right);
 
 }  // namespace reradiz

@@ -28,8 +28,12 @@ void writeFooter(uint16_t end, uint16_t word) {
     arena.base[end - 1] = static_cast<uint8_t>(word >> 8);
 }
 
-uint16_t offsetOf(const uint8_t* bytes) {
-    return static_cast<uint16_t>(bytes - arena.base);
+uint16_t offsetOf(const char* bytes) {
+    return static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(bytes) - arena.base);
+}
+
+char* textAt(uint16_t offset) {
+    return reinterpret_cast<char*>(arena.base + offset);
 }
 
 void requireRoom(uint32_t endOffset) {
@@ -68,14 +72,14 @@ Text allocateText(uint16_t length) {
     }
     uint32_t end = uint32_t{arena.top} + length + footerBytes;
     requireRoom(end);
-    Text text{arena.base + arena.top, length};
+    Text text{textAt(arena.top), length};
     arena.top = static_cast<uint16_t>(end);
     writeFooter(arena.top, length);
     return text;
 }
 
 Text beginText() {
-    return Text{arena.base + arena.top, 0};
+    return Text{textAt(arena.top), 0};
 }
 
 void appendByte(Text& text, uint8_t byte) {
@@ -84,7 +88,7 @@ void appendByte(Text& text, uint8_t byte) {
     }
     // Room for this byte and the footer that will close the text.
     requireRoom(uint32_t{offsetOf(text.bytes)} + text.length + 1 + footerBytes);
-    text.bytes[text.length++] = byte;
+    text.bytes[text.length++] = static_cast<char>(byte);
 }
 
 void finishText(Text& text) {
@@ -114,10 +118,10 @@ Text joinTexts(ConstText left, ConstText right) {
     }
     Text joined = allocateText(static_cast<uint16_t>(length));
     for (uint16_t i = 0; i < left.length; ++i) {
-        joined.bytes[i] = static_cast<uint8_t>(left.bytes[i]);
+        joined.bytes[i] = left.bytes[i];
     }
     for (uint16_t i = 0; i < right.length; ++i) {
-        joined.bytes[left.length + i] = static_cast<uint8_t>(right.bytes[i]);
+        joined.bytes[left.length + i] = right.bytes[i];
     }
     return joined;
 }

@@ -42,8 +42,7 @@ TEST(CommandTail, HoldsAt124CharactersAndDropsTheRest) {
         std::string command(length, 'a');
         command.back() = 'z';
         reradiz::CommandTail tail{};
-        reradiz::buildCommandTail(reinterpret_cast<const uint8_t*>(command.data()),
-                                  static_cast<uint16_t>(length), &tail);
+        reradiz::buildCommandTail(command.data(), static_cast<uint16_t>(length), &tail);
         size_t passed = std::min<size_t>(length, 124);
         EXPECT_EQ(tail.count, passed + 3) << length;
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(tail.bytes), passed + 3),

@@ -40,7 +40,7 @@ Readings readValues(const std::string& bytes, int textCount, sim::Machine* machi
         readings.pendingError = reradiz::runState.pendingError;
         for (int i = 0; i < textCount; ++i) {
             reradiz::Text text = reradiz::readText();
-            readings.texts.emplace_back(reinterpret_cast<const char*>(text.bytes), text.length);
+            readings.texts.emplace_back(text.bytes, text.length);
         }
     });
     std::string second = support::row(machine, 2);

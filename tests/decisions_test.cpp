@@ -7,10 +7,10 @@
 
 #include "console/command.h"
 #include "console/number_text.h"
-#include "reminder/interrupt_hooks.h"
-#include "reminder/program.h"
-#include "reminder/run_command.h"
+#include "console/run_command.h"
 #include "runtime/dos_errors.h"
+#include "runtime/interrupt_hooks.h"
+#include "runtime/text.h"
 #include "support.h"
 
 namespace {

@@ -1,6 +1,9 @@
 // The spine: start-up checks, the error report, the date gate and every way out.
 #include <gtest/gtest.h>
 
+#include <variant>
+#include <vector>
+
 #include "platform/dos_functions.h"
 #include "platform/hardware.h"
 #include "platform/sim/machine.h"
@@ -326,16 +329,54 @@ INSTANTIATE_TEST_SUITE_P(
                            sim::Ending::Exited}),
     support::CaseName());
 
+// The clock of the first BIOS video request of an ordinary day's run: the console
+// opening, after the hooks are in place and before the poll ahead of the first step.
+uint64_t consoleOpeningClock() {
+    sim::Machine machine;
+    machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
+    machine.run();
+    for (const sim::Entry& entry : machine.record().entries()) {
+        if (std::holds_alternative<sim::VideoCall>(entry.what)) {
+            return entry.clock;
+        }
+    }
+    ADD_FAILURE() << "the run made no video request";
+    return 0;
+}
+
+bool keyboardHookRan(const sim::Machine& machine) {
+    return machine.record().count<sim::InterruptCall>([](const sim::InterruptCall& call) {
+        return call.vector == hardware::Vector::keyboard &&
+               call.kind == sim::HandlerKind::ProgramHook;
+    }) > 0;
+}
+
+// Both machines make the start-up checks before they take the vectors, so the
+// first press the program sees is one made while the console opens.
 TEST(CtrlBreak, DuringStartupEndsBeforeTheFirstStep) {
     sim::Machine machine;
     machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
-    // Pressed while the start-up checks ask DOS for its version.
-    machine.injectFault(sim::fault(DosFunction::getVersion).withCtrlBreak());
+    machine.ctrlBreakAt(consoleOpeningClock());
     sim::RunResult result = machine.run();
+    ASSERT_TRUE(keyboardHookRan(machine));
     EXPECT_EQ(result.ending, sim::Ending::Exited);
     EXPECT_TRUE(machine.record().dosCalls(DosFunction::open).empty());
     EXPECT_TRUE(machine.record().dosCalls(DosFunction::currentDirectory).empty());
     EXPECT_EQ(machine.record().count<sim::CellStore>(), 0u);
+}
+
+// Pressed while the start-up checks ask DOS for its version, before any hook is in
+// place: the key is the BIOS's, as it is on RERADIZ.EXE, and the run goes on.
+TEST(CtrlBreak, DuringTheStartupChecksIsLeftToTheBios) {
+    sim::Machine machine;
+    machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
+    machine.injectFault(sim::fault(DosFunction::getVersion).withCtrlBreak());
+    sim::RunResult result = machine.run();
+    EXPECT_FALSE(keyboardHookRan(machine));
+    EXPECT_EQ(result.ending, sim::Ending::Exited);
+    EXPECT_EQ(machine.record().dosCalls(DosFunction::open).size(), 1u);
+    // The BIOS's own answer to Ctrl+Break: an empty keystroke left in its buffer.
+    EXPECT_EQ(machine.keyboardBuffer(), std::vector<uint16_t>{0x0000});
 }
 
 TEST(CtrlBreak, AfterTheFirstPollOnAnOrdinaryDayLeavesAnEmptyBlueScreen) {

@@ -5,7 +5,7 @@
 
 #include "platform/dos_functions.h"
 #include "platform/sim/machine.h"
-#include "reminder/startup.h"
+#include "runtime/memory_block.h"
 #include "support.h"
 
 namespace {

@@ -200,8 +200,9 @@ TEST_F(Package, ReadmeNamesTheReleaseAndEveryErrorPlace) {
     const std::vector<std::string> lines = dosLines(member("DOC/RERADIZ/README.TXT"));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].rfind("RERADIZ " RERADIZ_RELEASE ": ", 0), 0u) << lines[0];
-    // The table of places between these two lines must list the program's own.
-    std::set<int> listed;
+    // The table of places between these two lines must list the program's own, each
+    // in the words reradiz-check uses for it. A row holds one or two places.
+    std::map<int, std::string> listed;
     bool inTable = false;
     const std::regex place(R"((?:^|\s)(\d{2,3})  )");
     for (const std::string& line : lines) {
@@ -210,17 +211,33 @@ TEST_F(Package, ReadmeNamesTheReleaseAndEveryErrorPlace) {
         else if (line == "The errors you are likely to meet:")
             inTable = false;
         else if (inTable) {
-            for (std::sregex_iterator i(line.begin(), line.end(), place), end; i != end; ++i)
-                listed.insert(std::stoi((*i)[1]));
+            std::vector<std::smatch> found(std::sregex_iterator(line.begin(), line.end(), place),
+                                           std::sregex_iterator());
+            for (size_t i = 0; i < found.size(); ++i) {
+                const size_t start = static_cast<size_t>(found[i].position(0) + found[i].length(0));
+                const size_t end = i + 1 < found.size()
+                                       ? static_cast<size_t>(found[i + 1].position(0))
+                                       : line.size();
+                std::string text = line.substr(start, end - start);
+                text.erase(text.find_last_not_of(' ') + 1);
+                listed[std::stoi(found[i][1])] = text;
+            }
         }
     }
+    std::map<int, std::string> program;
+    for (const reradiz::StepDescription& step : reradiz::stepDescriptions)
+        program[step.location] = step.text;
     using namespace reradiz::StepLocation;
-    const std::set<int> program = {captureStartDir,        openControlFile,       readDelaySeconds,
-                                   checkAfterDelaySeconds, readTriggerDate,       readRunAfter,
-                                   buildTodayText,         readAfterCommand,      readReminderFile,
-                                   closeControlFile,       joinTypeAndStartDir,   joinReminderFile,
-                                   runTypeCommand,         checkAfterTypeCommand, checkDuringPause,
-                                   runAfterCommand,        checkAfterAfterCommand};
+    const std::set<int> locations = {
+        captureStartDir,       openControlFile,       readDelaySeconds,    checkAfterDelaySeconds,
+        readTriggerDate,       readRunAfter,          buildTodayText,      readAfterCommand,
+        readReminderFile,      closeControlFile,      joinTypeAndStartDir, joinReminderFile,
+        runTypeCommand,        checkAfterTypeCommand, checkDuringPause,    runAfterCommand,
+        checkAfterAfterCommand};
+    std::set<int> described;
+    for (const auto& [location, text] : program)
+        described.insert(location);
+    EXPECT_EQ(described, locations) << "every location is described once";
     EXPECT_EQ(listed, program);
 }
 

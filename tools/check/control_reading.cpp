@@ -79,7 +79,7 @@ Reading readValues(const std::string& fileBytes, size_t wanted) {
         reading.valuesRead = 1;
         while (reading.valuesRead < wanted) {
             reradiz::Text text = reradiz::readText();
-            reading.texts.emplace_back(reinterpret_cast<const char*>(text.bytes), text.length);
+            reading.texts.emplace_back(text.bytes, text.length);
             ++reading.valuesRead;
         }
     });

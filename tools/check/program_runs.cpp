@@ -63,28 +63,12 @@ std::string errorMeaning(uint8_t number) {
 }
 
 std::string stepName(uint16_t location) {
-    namespace at = reradiz::StepLocation;
-    static const std::map<uint16_t, std::string> steps = {
-        {at::captureStartDir, "finding the start directory"},
-        {at::openControlFile, "opening RERADIZ.CTL"},
-        {at::readDelaySeconds, "reading delaySeconds (value 1)"},
-        {at::checkAfterDelaySeconds, "the check after delaySeconds"},
-        {at::readTriggerDate, "reading triggerDate (value 2)"},
-        {at::readRunAfter, "reading runAfter (value 3)"},
-        {at::buildTodayText, "building today's date"},
-        {at::readAfterCommand, "reading afterCommand (value 4)"},
-        {at::readReminderFile, "reading reminderFile (value 5)"},
-        {at::closeControlFile, "closing RERADIZ.CTL"},
-        {at::joinTypeAndStartDir, "joining TYPE and the start directory"},
-        {at::joinReminderFile, "joining the reminder file's name"},
-        {at::runTypeCommand, "running the TYPE command"},
-        {at::checkAfterTypeCommand, "the check after the TYPE command"},
-        {at::checkDuringPause, "the countdown"},
-        {at::runAfterCommand, "running the after-command"},
-        {at::checkAfterAfterCommand, "the check after the after-command"},
-    };
-    const auto found = steps.find(location);
-    return found == steps.end() ? "step " + std::to_string(location) : found->second;
+    for (const reradiz::StepDescription& step : reradiz::stepDescriptions) {
+        if (step.location == location) {
+            return step.text;
+        }
+    }
+    return "step " + std::to_string(location);
 }
 
 }  // namespace check

@@ -1,8 +1,9 @@
-#include "reminder/interrupt_hooks.h"
+#include "runtime/interrupt_hooks.h"
 
 #include "platform/hardware.h"
 #include "platform/hooks.h"
 #include "platform/services.h"
+#include "runtime/dos_errors.h"
 #include "runtime/run_state.h"
 
 namespace reradiz {
@@ -12,7 +13,6 @@ namespace Vector = hardware::Vector;
 
 constexpr uint8_t breakScanCode = 0x46;
 constexpr uint8_t releasePrefix = 0xF0;
-constexpr uint8_t criticalCodeBits = 0x0F;
 constexpr uint8_t ignoreError = 0;
 
 // The processor's and the coprocessor's exceptions, the keyboard and DOS's critical
