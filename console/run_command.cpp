@@ -30,9 +30,11 @@ void runCommand(Text command) {
     handBackHooksForCommand();
     suspendConsole();
 
+    handCtrlCToCommand();
     beginDosRequest();
     platform::DosReply reply =
         platform::loadAndExecute(prepared.interpreterPath, prepared.parameterBlock);
+    retakeCtrlCAfterCommand();
     // Judged before any other DOS request, while DOS's extended error information
     // still describes the load.
     bool failed = reply.failed || runState.criticalErrorSeen;

@@ -15,11 +15,15 @@ constexpr uint8_t breakScanCode = 0x46;
 constexpr uint8_t releasePrefix = 0xF0;
 constexpr uint8_t ignoreError = 0;
 
-// The processor's and the coprocessor's exceptions, the keyboard and DOS's critical
-// error, then every vector through which numeric operations are done in software.
+// The processor's and the coprocessor's exceptions, the keyboard, DOS's critical
+// error and its Ctrl+C, then every vector through which numeric operations are done
+// in software. With BREAK=ON DOS hands a Ctrl+C waiting in the keyboard buffer to
+// interrupt 23h at any request, and its own handler would end the program with
+// every hook in place; ours returns, so DOS goes on with the request. The program
+// reads no key but Ctrl+Break, which the keyboard hook takes before DOS can see it.
 constexpr uint8_t fixedHooks[] = {
     Vector::divideError, Vector::nonMaskable,   Vector::overflow,
-    Vector::keyboard,    Vector::criticalError,
+    Vector::keyboard,    Vector::criticalError, Vector::ctrlC,
 };
 constexpr int fixedHookCount = sizeof fixedHooks;
 constexpr int hookCount = fixedHookCount + (Vector::lastEmulator - Vector::firstEmulator + 1);
@@ -51,11 +55,25 @@ struct HookTable {
 
 HookTable hooks;
 
-enum class Hooks : uint8_t { All, AllButCriticalError };
+enum class Hooks : uint8_t { All, AllButDosHandlers };
 
+// The two handlers DOS calls from inside a request stay in place around a command
+// but for the load itself: the critical-error handler throughout, the Ctrl+C handler
+// up to the load and again from its return, so that our own requests on either
+// side of the command (the shrink, the grow-back) never meet DOS's own handler,
+// while a Ctrl+C typed during the command goes to the command.
 bool included(Hooks which, uint8_t vector) {
-    return which == Hooks::All || vector != Vector::criticalError;
+    return which == Hooks::All || (vector != Vector::criticalError && vector != Vector::ctrlC);
 }
+
+constexpr int slotOf(uint8_t vector) {
+    int slot = 0;
+    while (hookedVectors[slot] != vector) {
+        ++slot;
+    }
+    return slot;
+}
+constexpr int ctrlCSlot = slotOf(Vector::ctrlC);
 
 void takeVectors(Hooks which) {
     for (uint8_t vector : hookedVectors) {
@@ -96,11 +114,19 @@ void removeHooks() {
 }
 
 void handBackHooksForCommand() {
-    giveBackVectors(Hooks::AllButCriticalError);
+    giveBackVectors(Hooks::AllButDosHandlers);
 }
 
 void retakeHooksAfterCommand() {
-    takeVectors(Hooks::AllButCriticalError);
+    takeVectors(Hooks::AllButDosHandlers);
+}
+
+void handCtrlCToCommand() {
+    platform::setVector(Vector::ctrlC, hooks.saved[ctrlCSlot]);
+}
+
+void retakeCtrlCAfterCommand() {
+    platform::setVector(Vector::ctrlC, platform::hookEntry(Vector::ctrlC));
 }
 
 uint16_t startControlWord() {

@@ -7,10 +7,13 @@ namespace reradiz {
 
 void installHooks();
 void removeHooks();
-// Around an outside program: every hook but the critical-error handler goes back
-// to the handler it replaced, so keys (Ctrl+Break too) belong to that program.
+// Around an outside program: every hook but the critical-error and Ctrl+C handlers
+// goes back to the handler it replaced, so keys (Ctrl+Break too) belong to that
+// program. The Ctrl+C handler goes back only for the load itself.
 void handBackHooksForCommand();
 void retakeHooksAfterCommand();
+void handCtrlCToCommand();
+void retakeCtrlCAfterCommand();
 
 // The coprocessor control word found at start, or 0 without a coprocessor.
 uint16_t startControlWord();

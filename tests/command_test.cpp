@@ -124,7 +124,7 @@ TEST(RunCommand, MissingComspecTouchesNothingBeforeTheError) {
     // Only the start-up's own resizes, and the vectors changed only at start and end.
     EXPECT_EQ(machine.record().dosCalls(DosFunction::resizeBlock).size(), 2u);
     EXPECT_EQ(machine.record().count<sim::CoprocessorInit>(), 0u);
-    EXPECT_EQ(machine.record().count<sim::VectorChange>(), 32u);
+    EXPECT_EQ(machine.record().count<sim::VectorChange>(), 34u);
 }
 
 // What happened around the first command, from the shrink before it, as a list of
@@ -143,7 +143,7 @@ std::vector<std::string> story(const sim::Machine& machine) {
         }
     }
     std::vector<std::string> events;
-    for (size_t i = from; i < entries.size() && events.size() < 10; ++i) {
+    for (size_t i = from; i < entries.size() && events.size() < 12; ++i) {
         const sim::Happening& what = entries[i].what;
         if (const auto* call = std::get_if<sim::DosCall>(&what)) {
             if (call->function == DosFunction::resizeBlock) {
@@ -160,6 +160,9 @@ std::vector<std::string> story(const sim::Machine& machine) {
         } else if (const auto* change = std::get_if<sim::VectorChange>(&what)) {
             if (change->vector == hardware::Vector::criticalError) {
                 events.push_back("vector 24h touched");
+            } else if (change->vector == hardware::Vector::ctrlC &&
+                       (events.back() == "cursor shown" || events.back() == "exec")) {
+                events.push_back("vector 23h");
             } else if (events.back() != "vectors") {
                 events.push_back("vectors");
             }
@@ -178,9 +181,11 @@ TEST(RunCommand, MemoryHooksCoprocessorAndConsoleGoAndComeBackInOrder) {
     sim::Machine machine(c);
     addFiles(machine, "ECHO x", "N");
     machine.run();
-    std::vector<std::string> expected = {"shrink",   "fpu 137F",     "vectors", "cursor shown",
-                                         "exec",     "ask-all",      "resize",  "vectors",
-                                         "fpu 1372", "cursor hidden"};
+    // The Ctrl+C handler goes back for the load alone, so that our requests around
+    // it never meet DOS's own.
+    std::vector<std::string> expected = {"shrink",     "fpu 137F", "vectors",    "cursor shown",
+                                         "vector 23h", "exec",     "vector 23h", "ask-all",
+                                         "resize",     "vectors",  "fpu 1372",   "cursor hidden"};
     EXPECT_EQ(story(machine), expected);
     const sim::ExecCall& call = machine.execCalls()[0];
     EXPECT_EQ(call.vectors, [&] {
@@ -191,6 +196,7 @@ TEST(RunCommand, MemoryHooksCoprocessorAndConsoleGoAndComeBackInOrder) {
     EXPECT_NE(call.vectors[hardware::Vector::criticalError],
               machine.vectorsAtStart()[hardware::Vector::criticalError])
         << "the critical-error handler stays";
+
     EXPECT_EQ(call.cursorWord, 0x0000);
     EXPECT_LT(call.blockParagraphs, sim::simulatedImageParagraphs + 0x10)
         << "image and a few texts";

@@ -181,6 +181,47 @@ TEST(ReminderRun, CtrlBreakDuringACommandIsLeftToTheCommand) {
     EXPECT_EQ(row(machine, 18), padded(title)) << "the closing screen follows the command";
 }
 
+// With BREAK=ON, DOS takes a Ctrl+C waiting in the keyboard buffer at the next
+// request and hands it to interrupt 23h. The program reads no key but Ctrl+Break:
+// the run goes on to its end as if the key had not been typed, and nothing of it
+// stays hooked. Typed during the countdown, DOS finds it at the shrink before the
+// after-command or, with runAfter N, at the exit, where every hook is given back
+// already; typed during a command that reads
+// no keys, at the grow-back after it.
+TEST(ReminderRun, CtrlCWithBreakOnIsLetPassWhereverDosFindsIt) {
+    const std::vector<uint8_t> ctrlC = {0x1D, 0x2E, 0xAE, 0x9D};
+    struct Case {
+        const char* name;
+        const char* runAfter;
+        const char* afterCommand;
+        double typedAtTick;
+    } cases[] = {
+        {"during the countdown", "Y", "CHKDSK", 12},
+        {"during the countdown, no after-command", "N", "CHKDSK", 12},
+        {"during a command", "Y", "SLOW", 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Config config = typicalConfig();
+        config.breakChecking = true;
+        sim::Machine machine(config);
+        machine.addFile("\\WORK\\RERADIZ.CTL",
+                        support::triggerDayFile("3", c.runAfter, c.afterCommand, "\\NOTES.TXT"));
+        machine.addFile("\\WORK\\NOTES.TXT", notes);
+        machine.scriptCommand("SLOW", [](sim::Interpreter& interpreter, const std::string&) {
+            interpreter.waitTicks(40);
+        });
+        machine.scanCodesAt(sim::ticks(c.typedAtTick), ctrlC);
+        sim::RunResult result = machine.run();
+        // At the exit DOS may end the program itself, with everything given back.
+        EXPECT_TRUE(result.exited());
+        EXPECT_EQ(result.returnCode, 0);
+        EXPECT_EQ(row(machine, 18), padded(title)) << "the closing screen follows";
+        EXPECT_TRUE(machine.keyboardBuffer().empty()) << "DOS did not find the Ctrl+C";
+        EXPECT_EQ(machine.vectors(), machine.vectorsAtStart());
+    }
+}
+
 struct RunAfterCase {
     const char* runAfter;
     size_t commands;

@@ -71,7 +71,7 @@ FarPointer hookEntry(uint8_t vector) {
             entry = numericExceptionEntry;
             break;
         default:
-            break;  // the emulator vectors, firstEmulator to lastEmulator
+            break;  // Ctrl+C (23h) and the emulator vectors: the stub only returns
     }
     return farAddress(entry);
 }

@@ -5,6 +5,7 @@
 #include "platform/sim/interrupts.h"
 #include "platform/sim/keyboard.h"
 #include "platform/sim/pc.h"
+#include "platform/sim/teletype.h"
 
 namespace sim::detail {
 namespace {
@@ -19,6 +20,34 @@ void pressCtrlBreakDuringCall(Pc& pc) {
     advanceTo(pc, at);
 }
 
+constexpr uint8_t ctrlCCharacter = 0x03;
+constexpr uint8_t firstVectorInPsp = hardware::Vector::terminateAddress;  // 22h to 24h
+constexpr uint8_t lastVectorInPsp = hardware::Vector::criticalError;
+
+// With BREAK=ON DOS looks at the keyboard at every request: a waiting Ctrl+C is
+// taken, echoed and handed to interrupt 23h. If the handler asks for it, DOS ends
+// the program and puts back the vectors 22h to 24h that the program's PSP kept;
+// every other vector stays as the program left it.
+void answerWaitingCtrlC(Pc& pc) {
+    if (!pc.config.breakChecking) {
+        return;
+    }
+    const std::vector<uint16_t> waiting = waitingKeystrokes(pc.memory);
+    if (waiting.empty() || static_cast<uint8_t>(waiting.front()) != ctrlCCharacter) {
+        return;
+    }
+    takeKeystroke(pc.memory);
+    for (uint8_t byte : {'^', 'C', '\r', '\n'}) {
+        teletypeOut(pc, byte);
+    }
+    if (ctrlCEndsProgram(pc)) {
+        for (int vector = firstVectorInPsp; vector <= lastVectorInPsp; ++vector) {
+            pc.memory.setVector(static_cast<uint8_t>(vector), pc.vectorsAtStart[vector]);
+        }
+        throw RunEnd{sim::Ending::CtrlC, 0};
+    }
+}
+
 }  // namespace
 
 bool dosKnows(const Pc& pc, uint8_t function) {
@@ -28,6 +57,7 @@ bool dosKnows(const Pc& pc, uint8_t function) {
 
 DosRequest::DosRequest(Pc& pc, uint8_t function, uint8_t subfunction) : pc_(pc) {
     chargeService(pc);
+    answerWaitingCtrlC(pc);
     call.function = function;
     call.subfunction = subfunction;
     unsigned made = ++pc.dos.callsMade[function];

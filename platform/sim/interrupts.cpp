@@ -18,6 +18,7 @@ constexpr int chainLimit = 8;  // a chain longer than this loops back on itself
 
 constexpr uint8_t keyboardRequestBit = 0x02;  // IRQ 1 in the controller's mask
 constexpr uint8_t failRequest = 3;
+constexpr uint8_t endProgramAction = 1;  // what DOS's own interrupt 23h handler asks for
 
 bool ownedByDos(uint8_t vector) {
     return vector >= firstDosVector && vector <= lastDosVector;
@@ -81,6 +82,8 @@ uint8_t runHandler(Pc& pc, uint8_t vector, platform::FarPointer handler, uint16_
         } else if (owner.vector == Vector::criticalError) {
             // DOS's own handler would ask the user; with nobody to answer, fail.
             return failRequest;
+        } else if (owner.vector == Vector::ctrlC) {
+            return endProgramAction;
         }
     }
     return 0;
@@ -127,6 +130,10 @@ void installPlatformVectors(Pc& pc) {
 
 void raiseInterrupt(Pc& pc, uint8_t vector) {
     enterHandler(pc, vector, 0);
+}
+
+bool ctrlCEndsProgram(Pc& pc) {
+    return enterHandler(pc, Vector::ctrlC, 0) == endProgramAction;
 }
 
 void keyboardInterrupt(Pc& pc, uint8_t scanCode) {

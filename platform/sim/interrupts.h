@@ -59,6 +59,9 @@ void installPlatformVectors(Pc& pc);
 
 // As the processor does it for INT n or a hardware request: through the table.
 void raiseInterrupt(Pc& pc, uint8_t vector);
+// Interrupt 23h as DOS calls it after a Ctrl+C: true when the handler asks DOS to
+// end the program, as DOS's own does; false when it returned to go on.
+bool ctrlCEndsProgram(Pc& pc);
 // A hardware keyboard interrupt for a scan code now at port 60h.
 void keyboardInterrupt(Pc& pc, uint8_t scanCode);
 bool keyboardCanInterrupt(const Pc& pc);

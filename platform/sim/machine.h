@@ -44,9 +44,9 @@ constexpr uint64_t clocksPerTick = hardware::ticksPerSecondDivisor;
 constexpr uint64_t serviceCostClocks = 40;
 
 // Paragraphs of the program's loaded image (PSP, code, data and stack) as this
-// machine reports them: about 10 KiB, what RERADIZ.EXE takes (638 paragraphs; a
+// machine reports them: about 10 KiB, what RERADIZ.EXE takes (645 paragraphs; a
 // test holds this against the built program's header).
-constexpr uint16_t simulatedImageParagraphs = 0x027E;
+constexpr uint16_t simulatedImageParagraphs = 0x0285;
 
 // Memory the stand-in command interpreter needs outside the program's block,
 // environment copy included: about what a DOS 5 interpreter takes to load.
@@ -79,6 +79,9 @@ struct Config {
     // Without its closing empty entry the block's last entry runs on: the rest of
     // the environment's room holds non-zero bytes, up to the memory block behind it.
     bool environmentClosed = true;
+    // BREAK=ON: at every request DOS takes a waiting Ctrl+C and calls interrupt 23h,
+    // whose own handler ends the program.
+    bool breakChecking = false;
     uint8_t videoMode = 3;  // 0, 1, 2, 3 or 7
     // The mode was set with the keep-screen bit, which service 0Fh reports with it.
     bool modeSetKeepingScreen = false;
@@ -137,13 +140,16 @@ enum class Ending : uint8_t {
     StoppedAtExec,  // Config::stopAtExec
     TimeLimit,      // Config::tickLimit reached, or far too many service calls
     Stalled,        // the program waits for a key that no event will bring
+    CtrlC,          // DOS's own interrupt 23h handler, after a Ctrl+C
 };
 
 struct RunResult {
     Ending ending = Ending::Returned;
     uint8_t returnCode = 0;
 
-    bool exited() const { return ending == Ending::Exited || ending == Ending::Terminated; }
+    bool exited() const {
+        return ending == Ending::Exited || ending == Ending::Terminated || ending == Ending::CtrlC;
+    }
 };
 
 // The core functions the platform's interrupt stubs call. Tests of the machine
