@@ -387,21 +387,30 @@ const cases = {
     expect((await page.inputValue("#line-ends")) === "lf", "the page does not show LF line ends");
   },
 
-  // The control file and the reminder file in \WORK, the program started there.
+  // The control file and the reminder file in \WORK, the program started there: the
+  // reminder C:\WORK\NOTES.TXT stands below the title and the final line (held by a
+  // PAUSE that Ctrl+Break ends).
   async "start-dir"(page, site) {
     const values = demoValues();
     values[0] = "1";
-    values[3] = "ECHO";
+    values[3] = "PAUSE>NUL";
+    values[4] = "\\NOTES.TXT";
     await page.goto(site + query({ date: "1991-03-15", dir: "\\WORK", ctl: b64(ctlOf(values)),
                                    name: "NOTES.TXT", text: b64(demoText()), run: "1" }));
-    const first = demoText().toString("latin1").split("\r\n")[0];
-    const typed = await waitForCanvas(page, (r) => r[0].startsWith(first) ||
-                                      r[0].startsWith(goldenRows("demo_after_command")[0].slice(0, 20)),
-                                      "the reminder from C:\\WORK\\NOTES.TXT");
+    const finalLine = goldenRows("demo_after_command")[1].slice(0, 20);
+    await waitForCanvas(page, (r) => r[1].startsWith(finalLine), "the final line");
+    const rows = await readCanvas(page, [2, 3, 4, 5]);
+    const reminder = demoText().toString("latin1").split("\r\n");
+    // The cursor blinks at row 3, column 1, where the after-command runs.
+    for (let row = 2; row <= 5; ++row) {
+      expect(rows[row].slice(1).trimEnd() === reminder[row].slice(1).trimEnd(),
+             `row ${row + 1} reads "${rows[row].trimEnd()}", not the reminder's "${reminder[row]}"`);
+    }
+    await page.click("#break");
     await waitForState(page, "ended");
     expect((await screenText(page)).join("\n") === closingRows().join("\n"),
            "started in \\WORK the run did not end on the closing screen:\n" +
-           (await screenText(page)).join("\n") + "\nmid-run:\n" + typed.join("\n"));
+           (await screenText(page)).join("\n"));
   },
 
   // Ctrl+Break in the countdown ends the run there: no final line, no closing screen.
