@@ -13,7 +13,6 @@ const runBatch = "WEBRUN.BAT";
 const screenFile = "SCREEN.BIN";
 const endedFile = "ENDED.TXT";
 const endMarker = "[[RERADIZ.EXE returned]]";
-const runLimitSeconds = 180;
 
 // SNAP86.EXE's capture file: a header, then 25 rows of cell words.
 const capture = { videoMode: 10, columns: 12, headerBytes: 2098, rows: 25 };
@@ -26,9 +25,10 @@ const figures = {};
 window.reradizFigures = figures;
 
 let demo = { ctl: new Uint8Array(), name: "NOTES.TXT", text: new Uint8Array() };
-// The control file's bytes as a link gave them, kept until the user edits the file,
-// since a text box cannot hold a lone CR.
+// The files' bytes as a link gave them, kept until the user edits them, since a text
+// box cannot hold a lone CR and the reminder's own line ends are part of the trial.
 let pristineCtl = null;
+let pristineText = null;
 let machine = null;
 
 function setState(state) {
@@ -103,6 +103,7 @@ function controlFileBytes(problems) {
 }
 
 function reminderBytes(problems) {
+  if (pristineText) return pristineText;
   const encoded = encodeCp437($("text").value.replace(/\r\n|\n/g, "\r\n"));
   if (encoded.bad !== undefined) {
     problems.push(`The reminder file: code page 437 has no "${encoded.bad}".`);
@@ -261,13 +262,18 @@ async function run() {
     machine = ci;
     // The shell passes what it writes to the host as well, redirected output too:
     // the marker reaches the page without touching the screen.
+    // A countdown may be long, so there is no time limit: the run ends with the
+    // marker, or with the emulator's own end or panic.
     let printed = "";
     const ended = new Promise((resolve) => {
       ci.events().onStdout((text) => {
         printed += text;
-        if (printed.includes(endMarker)) resolve(true);
+        if (printed.includes(endMarker)) resolve("");
       });
-      setTimeout(() => resolve(false), runLimitSeconds * 1000);
+      ci.events().onExit(() => resolve("the emulator stopped"));
+      ci.events().onMessage((type, ...args) => {
+        if (type === "error" && String(args[0]).startsWith("[panic]")) resolve(String(args[0]));
+      });
     });
     const canvas = $("screen");
     const context = canvas.getContext("2d", { willReadFrequently: true });
@@ -279,7 +285,8 @@ async function run() {
         status("Running RERADIZ.EXE.");
       }
     });
-    if (!(await ended)) throw new Error(`the run did not end within ${runLimitSeconds} s`);
+    const failure = await ended;
+    if (failure) throw new Error(failure);
     const screen = await ci.fsReadFile(screenFile);
     // Two more frames, so that the canvas holds the screen the program left.
     await new Promise((resolve) => setTimeout(resolve, 150));
@@ -405,9 +412,11 @@ function fillFromQuery() {
     return problem ? { problem } : { value };
   };
   if (!take("ctl", bytes, showControlFile)) showControlFile(demo.ctl);
-  if (!take("text", bytes, (value) => ($("text").value = decodeCp437(value)))) {
-    $("text").value = decodeCp437(demo.text);
-  }
+  const showText = (value) => {
+    $("text").value = decodeCp437(value);
+    pristineText = value;
+  };
+  if (!take("text", bytes, showText)) showText(demo.text);
   take("name", checked(checkFileName), (value) => ($("name").value = value));
   take("dir", checked(checkDirectory), (value) => ($("dir").value = value));
   take("date", checked(checkDate), (value) => ($("date").value = value));
@@ -458,6 +467,7 @@ async function start() {
     });
   }
   $("ctl-text").addEventListener("input", () => (pristineCtl = null));
+  $("text").addEventListener("input", () => (pristineText = null));
   for (const id of valueFields) $(id).addEventListener("input", () => (pristineCtl = null));
   $("line-ends").addEventListener("change", () => (pristineCtl = null));
   $("inputs").addEventListener("input", () => say(updateLink().problems));
