@@ -381,6 +381,7 @@ async function check(inputs) {
   if (mine !== checkNumber) return;
   const decoder = new TextDecoder();
   $("check").textContent = decoder.decode(Uint8Array.from(out));
+  $("check").dataset.exitCode = String(code);
   const complaint = decoder.decode(Uint8Array.from(err)).trim();
   $("check-status").textContent =
     (code === 0 ? "Reads cleanly; every file it names exists." : `Exit code ${code}.`) +

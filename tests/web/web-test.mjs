@@ -498,18 +498,25 @@ const cases = {
       { date: "2001-01-01", dir: "\\", ctl: ctlOf(values), name: "OTHER.TXT", text: Buffer.from("x") },
       { date: "1991-03-15", dir: "\\", ctl: Buffer.from("5\r\n03-15-1991\x1a\r\n"), name: "NOTES.TXT",
         text: demoText() },
+      { date: "1991-03-15", dir: "\\WORK", ctl: ctlOf([...values.slice(0, 4), "\\DOCS\\PLAN.TXT"]),
+        name: "\\WORK\\DOCS\\PLAN.TXT", text: Buffer.from("plan\r\n") },
     ];
     for (const entry of table) {
       await page.goto(site + query({ date: entry.date, dir: entry.dir, ctl: b64(entry.ctl),
                                      name: entry.name, text: b64(entry.text) }));
       const shown = await pageCheck(page);
       const dirPath = entry.dir.slice(1);
+      // A name with a path from the root goes there, any other into the start directory.
+      const reminderPath = entry.name.startsWith("\\") ? entry.name.slice(1) : path.join(dirPath, entry.name);
       const files = new Map([[path.join(dirPath, "RERADIZ.CTL"), entry.ctl],
-                             [path.join(dirPath, entry.name), entry.text]]);
+                             [reminderPath.split("\\").join("/"), entry.text]]);
       const native = nativeCheck(files, entry.dir, entry.date);
       expect(shown === native.text,
              `${entry.date} ${entry.dir}: the page's checker says\n${shown}\nthe native one\n${native.text}`);
       expect(native.text.length > 0, "the native checker said nothing");
+      const code = await page.getAttribute("#check", "data-exit-code");
+      expect(code === String(native.code),
+             `${entry.date} ${entry.dir}: the page's checker ends with ${code}, the native one with ${native.code}`);
     }
   },
 
