@@ -426,6 +426,10 @@ function fillFromQuery() {
 
 async function start() {
   setState("idle");
+  if (location.protocol === "file:") {
+    say(["Open this page through tools/serve-web: from a file:// address the browser " +
+         "cannot fetch the emulator's wasm."]);
+  }
   try {
     const [ctl, text, about] = await Promise.all([
       fetchBytes("demo/RERADIZ.CTL"), fetchBytes("demo/NOTES.TXT"),

@@ -565,16 +565,22 @@ async function figures(context, site) {
     plain += body.length;
     gzipped += zlib.gzipSync(body, { level: 9 }).length;
   }
-  const demo = await took("1991-03-15");
-  const seconds = (a, b) => ((b - a) / 1000).toFixed(2);
+  const files = sizes.size;
+  // Three runs of each, for the spread.
+  const others = [other, await took("1991-03-08"), await took("1991-03-08")];
+  const demos = [await took("1991-03-15"), await took("1991-03-15"), await took("1991-03-15")];
+  const spread = (runs, from, to) => {
+    const values = runs.map((r) => (r[to] - r[from]) / 1000).sort((a, b) => a - b);
+    return `${values[0].toFixed(2)}-${values[values.length - 1].toFixed(2)} s`;
+  };
   const mib = (n) => `${n} bytes (${(n / 1048576).toFixed(2)} MiB)`;
   const lines = [
-    `Web page figures (chromium ${context.browser()?.version() ?? ""}, emulators from the site)`,
-    `  download of a run, ${sizes.size} files: ${mib(plain)} plain, ${mib(gzipped)} gzipped`,
-    `  first frame: ${(other.firstFrame / 1000).toFixed(2)} s after the page opened with run=1, ` +
-      `${seconds(other.runStarted, other.firstFrame)} s after the run began`,
-    `  a run on another day: ${seconds(other.runStarted, other.ended)} s from Run to the last screen`,
-    `  the demo's reminder run: ${seconds(demo.runStarted, demo.ended)} s from Run to the last screen`,
+    `Web page figures (chromium ${context.browser()?.version() ?? ""})`,
+    `  download of a run, ${files} files: ${mib(plain)} plain, ${mib(gzipped)} gzipped`,
+    `  first frame: ${(other.firstFrame / 1000).toFixed(2)} s after the page opened with run=1 ` +
+      `(the first visit); ${spread(others, "runStarted", "firstFrame")} after Run`,
+    `  a run on another day: ${spread(others, "runStarted", "ended")} from Run to the last screen`,
+    `  the demo's reminder run: ${spread(demos, "runStarted", "ended")} from Run to the last screen`,
   ];
   const report = lines.join("\n") + "\n";
   process.stdout.write(report);
