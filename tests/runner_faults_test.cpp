@@ -40,7 +40,7 @@ class Runner : public testing::Test {
     Output run(const std::string& options) {
         const std::filesystem::path out = folder_ / "out.txt";
         const std::filesystem::path err = folder_ / "err.txt";
-        std::string command = std::string(RERADIZ_SIM_RUNNER) + " '" + folder_.string() +
+        std::string command = std::string(RERADIZ_SIM_TOOL) + " '" + folder_.string() +
                               "' --date 1991-03-15 " + options + " >'" + out.string() + "' 2>'" +
                               err.string() + "'";
         int status = std::system(command.c_str());

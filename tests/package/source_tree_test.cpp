@@ -3,7 +3,12 @@
 // carries, and the same files give the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <vector>
 
 #include "reminder/release.h"
 #include "tests/dosbox/dosbox_session.h"
@@ -52,12 +57,12 @@ class SourceTree : public ::testing::Test {
 
     // Packs the tree at `source` with the build's own RERADIZ.EXE into OUT.ZIP.
     std::string pack(const fs::path& source, const fs::path& out, int& status,
-                     const std::string& environment = "") {
+                     const std::string& environment = "", const std::string& options = "") {
         return outputOf(environment + " " + shellQuoted(RERADIZ_PACKAGE_SCRIPT) +
                             " --release " RERADIZ_RELEASE " --exe " +
                             shellQuoted(dosbox::reradizExePath()) + " --source " +
                             shellQuoted(source.string()) + " --work " +
-                            shellQuoted((scratch_.path() / "work").string()) + " " +
+                            shellQuoted((scratch_.path() / "work").string()) + " " + options + " " +
                             shellQuoted(out.string()) + " 2>&1",
                         status);
     }
@@ -169,6 +174,103 @@ TEST_F(SourceTree, AnEditedCloneIsPackedAsItsWorkingTree) {
     EXPECT_FALSE(fs::exists(packed / "examples/demo/NOTES.TXT"));
     EXPECT_FALSE(fs::exists(packed / "build-mine"));
     EXPECT_EQ(readText(packed / "package/release-time"), "1000000000\n");
+}
+
+// The depfile names what the package was made from, so that a build packs again
+// after an edit, an added or removed file, or a commit, and only then.
+struct Depfile {
+    std::string target;
+    std::set<std::string> inputs;
+};
+
+// Make's rule syntax as Ninja reads it: "target: input input", a backslash at a line's
+// end going on, "\ " a blank in a name and "$$" a dollar.
+Depfile readDepfile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Depfile depfile;
+    std::string name;
+    bool seenTarget = false;
+    auto finish = [&] {
+        if (seenTarget && !name.empty()) {
+            depfile.inputs.insert(name);
+        }
+        name.clear();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '#')) {
+            name += text[++i];
+        } else if (c == '\\' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+            finish();
+        } else if (c == '$' && i + 1 < text.size() && text[i + 1] == '$') {
+            name += text[++i];
+        } else if (c == ':' && !seenTarget && i + 1 < text.size() &&
+                   (text[i + 1] == ' ' || text[i + 1] == '\n')) {
+            depfile.target = name;
+            name.clear();
+            seenTarget = true;
+        } else if (c == ' ' || c == '\n') {
+            finish();
+        } else {
+            name += c;
+        }
+    }
+    finish();
+    return depfile;
+}
+
+TEST_F(SourceTree, TheDepfileNamesEveryPackedFileItsFoldersAndTheCommit) {
+    writeFile(sources() / "examples/two words$.txt", "a name with a blank and a dollar\n");
+    commitAll(sources(), 1000000000);
+    writeFile(sources() / "build-mine/junk.o", "ignored\n");
+    const fs::path zip = scratch_.path() / "DEP.ZIP";
+    const fs::path depfile = scratch_.path() / "DEP.ZIP.d";
+    int status = 0;
+    const std::string said =
+        pack(sources(), zip, status, "", "--depfile " + shellQuoted(depfile.string()));
+    ASSERT_EQ(status, 0) << said;
+    const Depfile read = readDepfile(depfile);
+    EXPECT_EQ(read.target, zip.string());
+
+    const fs::path top = fs::canonical(sources());
+    int listStatus = 0;
+    const std::string listed = outputOf(
+        shellQuoted((top / "tools/source-files").string()) + " " + shellQuoted(top.string()),
+        listStatus);
+    ASSERT_EQ(listStatus, 0) << listed;
+    std::set<std::string> expected;
+    std::istringstream lines(listed);
+    for (std::string file; std::getline(lines, file);) {
+        expected.insert((top / file).string());
+        for (fs::path folder = (top / file).parent_path(); folder != top;
+             folder = folder.parent_path()) {
+            expected.insert(folder.string());
+        }
+    }
+    ASSERT_TRUE(expected.count((top / "examples/two words$.txt").string()));
+    expected.insert(top.string());
+    expected.insert(fs::canonical(RERADIZ_PACKAGE_SCRIPT).string());
+    expected.insert(fs::canonical(dosbox::reradizExePath()).string());
+    // A commit moves the release time; the index holds what is tracked.
+    for (const char* name : {"HEAD", "logs/HEAD", "index"}) {
+        expected.insert((top / ".git" / name).string());
+    }
+    int branchStatus = 0;
+    std::string branch = outputOf(
+        "cd " + shellQuoted(top.string()) + " && " + git + " symbolic-ref HEAD", branchStatus);
+    ASSERT_EQ(branchStatus, 0) << branch;
+    branch.erase(branch.find_last_not_of('\n') + 1);
+    expected.insert((top / ".git" / branch).string());
+
+    std::vector<std::string> missing, extra;
+    std::set_difference(expected.begin(), expected.end(), read.inputs.begin(), read.inputs.end(),
+                        std::back_inserter(missing));
+    std::set_difference(read.inputs.begin(), read.inputs.end(), expected.begin(), expected.end(),
+                        std::back_inserter(extra));
+    EXPECT_TRUE(missing.empty()) << "not named: " << testing::PrintToString(missing);
+    EXPECT_TRUE(extra.empty()) << "named but not read: " << testing::PrintToString(extra);
 }
 
 }  // namespace
