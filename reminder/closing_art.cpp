@@ -23,7 +23,7 @@ constexpr bool isOneOf(char byte, const char* set) {
 }
 
 constexpr bool isDrawnWith(ConstText line, const char* set) {
-    for (int i = 0; i < line.length; ++i) {
+    for (uint16_t i = 0; i < line.length; ++i) {
         if (!isOneOf(line.bytes[i], set)) {
             return false;
         }
@@ -42,7 +42,7 @@ constexpr bool isBlock(const ConstText (&block)[closingBlockLines],
 }
 
 constexpr bool isPrintable(ConstText line) {
-    for (int i = 0; i < line.length; ++i) {
+    for (uint16_t i = 0; i < line.length; ++i) {
         if (line.bytes[i] < ' ' || line.bytes[i] > '~') {
             return false;
         }
@@ -51,7 +51,7 @@ constexpr bool isPrintable(ConstText line) {
 }
 
 constexpr bool startsWith(ConstText line, const char* prefix) {
-    int i = 0;
+    uint16_t i = 0;
     for (; prefix[i] != '\0'; ++i) {
         if (i >= line.length || line.bytes[i] != prefix[i]) {
             return false;
@@ -154,9 +154,10 @@ constexpr int packClosingArt(Emit emit) {
         if (line.length > closingArtRowBytes) {
             return -1;
         }
-        for (int at = 0; at < line.length;) {
+        const int length = line.length;
+        for (int at = 0; at < length;) {
             int run = 1;
-            while (run < longestRun && at + run < line.length &&
+            while (run < longestRun && at + run < length &&
                    line.bytes[at + run] == line.bytes[at]) {
                 ++run;
             }
