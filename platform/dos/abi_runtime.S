@@ -323,3 +323,4 @@ memcpy:                         # memcpy(AX = to, DX = from, CX = count), return
     loop 1b
 2:
     ret
+    .section .note.GNU-stack,"",@progbits
