@@ -1,0 +1,248 @@
+#!/usr/bin/python3
+"""Each instruction form the translator knows, translated, assembled for an 80286
+and run in an emulated x86 from a given MSP430 register state; the registers and
+memory after it are checked against what the MSP430 computes. Then the forms the
+translator must refuse, each with its line named.
+
+    test_forms.py ABI_RUNTIME.o
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "diff"))
+import to286  # noqa: E402
+from machine import Machine, X  # noqa: E402
+
+X86 = {1: None, 12: X.UC_X86_REG_AX, 13: X.UC_X86_REG_DX, 14: X.UC_X86_REG_CX,
+       10: X.UC_X86_REG_SI, 9: X.UC_X86_REG_DI}
+
+# (name, MSP430 lines, registers before, registers after, words of `buf` after)
+# Registers not named start as 0x0101 * n (r4 = 0x0404 ...). `buf` is 16 words
+# 0x1000, 0x1001, ... and r-values "buf" / "buf+N" stand for its address.
+CASES = [
+    ("mov reg reg", ["mov r12, r10"], {12: 0x1234}, {10: 0x1234}, None),
+    ("mov imm slot", ["mov #-5, r11"], {}, {11: 0xFFFB}, None),
+    ("mov slot slot", ["mov r15, r4"], {15: 0xCAFE}, {4: 0xCAFE}, None),
+    ("mov indexed from slot base", ["mov 2(r11), r12"], {11: "buf"}, {12: 0x1001}, None),
+    ("mov indexed to indexed", ["mov 4(r13), 6(r14)"], {13: "buf", 14: "buf"}, {},
+     {3: 0x1002}),
+    ("mov absolute", ["mov &buf+2, r9"], {}, {9: 0x1001}, None),
+    ("mov to absolute from slot", ["mov r8, &buf"], {8: 0x7777}, {}, {0: 0x7777}),
+    ("mov.b clears the high byte", ["mov.b &buf+2, r12"], {12: 0xFFFF}, {12: 0x0001}, None),
+    ("mov.b into SI", ["mov.b r12, r10"], {12: 0xABCD, 10: 0xFFFF}, {10: 0x00CD}, None),
+    ("mov.b into a slot", ["mov.b #-1, r7"], {7: 0x1234}, {7: 0x00FF}, None),
+    ("mov.b to memory keeps the next byte", ["mov.b r13, 0(r10)"],
+     {13: 0x55AA, 10: "buf"}, {}, {0: 0x10AA}),
+    ("mov.b @rN+", ["mov.b @r12+, r9"], {12: "buf+2"}, {12: "buf+3", 9: 0x0001}, None),
+    ("mov @rN+ from a slot", ["mov @r11+, r13"], {11: "buf+4"}, {11: "buf+6", 13: 0x1002},
+     None),
+    ("mov @rN+ from SI", ["mov @r10+, r12"], {10: "buf"}, {10: "buf+2", 12: 0x1000}, None),
+    ("clr", ["clr r12", "clr r5", "clr.b r13"], {13: 0xFFFF}, {12: 0, 5: 0, 13: 0}, None),
+    ("add and carry", ["add #1, r12", "addc #0, r13"], {12: 0xFFFF, 13: 5},
+     {12: 0, 13: 6}, None),
+    ("sub and borrow", ["sub #1, r12", "subc #0, r13"], {12: 0, 13: 5},
+     {12: 0xFFFF, 13: 4}, None),
+    ("sub without borrow", ["sub #1, r12", "subc #0, r13"], {12: 3, 13: 5},
+     {12: 2, 13: 5}, None),
+    ("add.b clears the high byte", ["add.b #1, r14"], {14: 0x12FF}, {14: 0x0000}, None),
+    ("add.b on DI", ["add.b r12, r9"], {12: 0x0105, 9: 0x33FE}, {9: 0x0003}, None),
+    ("byte between SI and DI", ["add.b r10, r9"], {10: 0x0102, 9: 0x03FF},
+     {9: 0x0001, 10: 0x0102, 12: 0x0C0C}, None),
+    ("inc incd dec", ["inc r12", "incd r11", "dec r13"], {12: 1, 11: 1, 13: 0},
+     {12: 2, 11: 3, 13: 0xFFFF}, None),
+    ("and bis xor", ["and #0xF0F0, r12", "bis #0x000F, r12", "xor r13, r12"],
+     {12: 0x1234, 13: 0x1111}, {12: (0x1234 & 0xF0F0 | 0xF) ^ 0x1111}, None),
+    ("bic immediate and register", ["bic #0x00FF, r12", "bic r14, r13"],
+     {12: 0x1234, 13: 0xFFFF, 14: 0x0F0F}, {12: 0x1200, 13: 0xF0F0}, None),
+    ("bic.b", ["bic.b #1, r12"], {12: 0x12FF}, {12: 0x00FE}, None),
+    ("inv", ["inv r12"], {12: 0x00FF}, {12: 0xFF00}, None),
+    ("rra runs", ["rra r12", "rra r12", "rra r12"], {12: 0x8010}, {12: 0xF002}, None),
+    ("clrc rrc", ["clrc", "rrc r12"], {12: 0x8001}, {12: 0x4000}, None),
+    ("rrc with carry", ["setc", "rrc r12"], {12: 0x0002}, {12: 0x8001}, None),
+    ("rrc.b", ["clrc", "rrc.b r13"], {13: 0x1280}, {13: 0x0040}, None),
+    ("rla", ["add r12, r12", "add r12, r12"], {12: 0x4001}, {12: 0x0004}, None),
+    ("swpb", ["swpb r12", "swpb r10", "swpb r11"], {12: 0x1234, 10: 0xABCD, 11: 0x0102},
+     {12: 0x3412, 10: 0xCDAB, 11: 0x0201}, None),
+    ("sxt", ["sxt r12", "sxt r13", "sxt r4"], {12: 0x0080, 13: 0xFF7F, 4: 0x00FF},
+     {12: 0xFF80, 13: 0x007F, 4: 0xFFFF}, None),
+    ("push pop", ["push r12", "push #7", "pop r11", "pop r13"], {12: 42},
+     {11: 7, 13: 42}, None),
+    ("stack addressing", ["sub #4, r1", "mov r12, 0(r1)", "mov #9, 2(r1)",
+                          "add 0(r1), 2(r1)", "mov 2(r1), r13", "add #4, r1"],
+     {12: 100}, {13: 109}, None),
+    ("byte on a stack slot", ["push #0x1234", "mov.b 1(r1), r12", "add #2, r1"], {},
+     {12: 0x12}, None),
+    ("call and return", ["call #twice", "jmp .Ldone", "twice:", "add r12, r12", "ret",
+                         ".Ldone:"], {12: 21}, {12: 42}, None),
+    ("call through a register", ["mov #twice, r11", "call r11", "jmp .Ldone", "twice:",
+                                 "add r12, r12", "ret", ".Ldone:"], {12: 5}, {12: 10, 11: "twice"}, None),
+    # A helper may change r11 and r13 to r15; None: not checked.
+    ("multiply helper", ["call #__mspabi_mpyi"], {12: 300, 13: 7},
+     {12: 2100, 13: None, 14: None, 11: None, 15: None}, None),
+    ("divide helper", ["call #__mspabi_divu"], {12: 1000, 13: 7},
+     {12: 142, 13: None, 14: None, 11: None, 15: None}, None),
+]
+
+
+def branch_cases():
+    """Every conditional jump after each kind of setter, against the MSP430 rule."""
+    out = []
+    conditions = {
+        "jeq": lambda f: f["Z"], "jne": lambda f: not f["Z"], "jn": lambda f: f["N"],
+        "jhs": lambda f: f["C"], "jlo": lambda f: not f["C"],
+        "jge": lambda f: f["N"] == f["V"], "jl": lambda f: f["N"] != f["V"],
+    }
+    pairs = [(0, 0), (1, 0), (0, 1), (0x8000, 1), (0x7FFF, 0xFFFF), (5, 5), (0xFFFF, 1),
+             (0x8000, 0x8000), (3, 0x8001)]
+    for a, b in pairs:  # cmp b, a: a - b
+        r = (a - b) & 0xFFFF
+        sa, sb, sr = [(v ^ 0x8000) - 0x8000 for v in (a, b, r)]
+        flags = {"Z": r == 0, "N": r >= 0x8000, "C": a >= b, "V": not -32768 <= sa - sb <= 32767}
+        for jump, rule in conditions.items():
+            out.append(("cmp then %s (%04x-%04x)" % (jump, a, b),
+                        ["mov #0, r14", "cmp r13, r12", "%s .Ltaken" % jump, "jmp .Lout",
+                         ".Ltaken:", "mov #1, r14", ".Lout:"],
+                        {12: a, 13: b}, {14: int(rule(flags))}, None))
+        s = (a + b) & 0xFFFF
+        flags = {"Z": s == 0, "N": s >= 0x8000, "C": a + b > 0xFFFF,
+                 "V": not -32768 <= sa + sb <= 32767}
+        for jump in ("jhs", "jlo", "jge", "jl", "jeq"):
+            out.append(("add then %s (%04x+%04x)" % (jump, a, b),
+                        ["mov #0, r14", "add r13, r12", "%s .Ltaken" % jump, "jmp .Lout",
+                         ".Ltaken:", "mov #1, r14", ".Lout:"],
+                        {12: a, 13: b}, {12: s, 14: int(conditions[jump](flags))}, None))
+        t = a & b
+        flags = {"Z": t == 0, "N": t >= 0x8000, "C": t != 0, "V": False}
+        for jump in ("jhs", "jlo", "jge", "jeq", "jn"):
+            out.append(("bit then %s (%04x&%04x)" % (jump, a, b),
+                        ["mov #0, r14", "bit r13, r12", "%s .Ltaken" % jump, "jmp .Lout",
+                         ".Ltaken:", "mov #1, r14", ".Lout:"],
+                        {12: a, 13: b}, {14: int(conditions[jump](flags))}, None))
+        # The status word read back: C, Z and N of a compare.
+        r = (a - b) & 0xFFFF
+        c, z, n = a >= b, r == 0, r >= 0x8000
+        v = not -32768 <= ((a ^ 0x8000) - 0x8000) - ((b ^ 0x8000) - 0x8000) <= 32767
+        out.append(("cmp then r2 (%04x-%04x)" % (a, b), ["cmp r13, r12", "mov r2, r14",
+                                                          "and #0x107, r14"],
+                    {12: a, 13: b}, {14: c | z << 1 | n << 2 | v << 8}, None))
+        out.append(("cmp then bic r2 (%04x-%04x)" % (a, b),
+                    ["cmp r13, r12", "mov #1, r4", "bic r2, r4"], {12: a, 13: b},
+                    {4: int(not c)}, None))
+        t = a & b
+        out.append(("and then r2 (%04x&%04x)" % (a, b), ["and r13, r12", "mov r2, r15",
+                                                          "and #0x107, r15"],
+                    {12: a, 13: b},
+                    {12: t, 15: int(t != 0) | (t == 0) << 1 | (t >= 0x8000) << 2},
+                    None))
+    return out
+
+
+REFUSED = [
+    (["dadd r12, r13"], "instruction not known"),
+    (["mov r12, r2"], "r2 as a destination"),
+    (["jhs .L1", ".L1:"], "status bits"),
+    ([".L1:", "jeq .L1"], "status bits"),
+    (["cmp r12, r13", "bis #1, r14", "jeq .L1", ".L1:"], "between a status setter"),
+    (["mov.b r12, r1"], "stack pointer"),
+    ([".frobnicate 3"], "directive not known"),
+    (["mov @r12+, r12"], "itself"),
+    (["xor r12, r13", "jge .L1", ".L1:"], "V bit"),
+    (["mov r12, r16"], "no register"),
+]
+
+PROLOGUE = ["\t.text", "\t.globl f", "f:"]
+EPILOGUE = ["\tret", "\t.bss", "\t.globl buf", "buf:", "\t.zero 32",
+            '\t.section .note.GNU-stack,"",@progbits']
+ORDER = (12, 13, 14, 10, 9, 4, 5, 6, 7, 8, 11, 15)
+
+
+def build(lines, abi, tmp, name):
+    source = PROLOGUE + ["\t" + l if not l.endswith(":") else l for l in lines] + EPILOGUE
+    text = to286.translate_text("\n".join(source) + "\n", name)
+    s_path, o_path, elf = (os.path.join(tmp, name + ext) for ext in (".S", ".o", ".elf"))
+    with open(s_path, "w") as f:
+        f.write(text)
+    subprocess.run(["as", "--32", "-o", o_path, s_path], check=True)
+    subprocess.run(["ld", "-m", "elf_i386", "--no-warn-rwx-segments", "-T",
+                    os.path.join(HERE, "diff", "flat.ld"), "-o", elf, o_path, abi], check=True)
+    return Machine(elf, os.path.join(tmp, name + ".bin"))
+
+
+def value(machine, v):
+    if isinstance(v, str):
+        base, _, off = v.partition("+")
+        return machine.address(base) + int(off or 0)
+    return v
+
+
+def run_case(machine, before, after, words):
+    m = machine
+    for i in range(16):
+        m.uc.mem_write(m.base + m.address("buf") + 2 * i, (0x1000 + i).to_bytes(2, "little"))
+    state = {n: value(m, before.get(n, 0x0101 * n)) for n in ORDER}
+    for n in ORDER:
+        if n in X86:
+            m.uc.reg_write(X86[n], state[n])
+        else:
+            m.set_word("__r%d" % n, state[n])
+    # Call without resetting the registers: Machine.call sets SI/DI and r4-r8 itself,
+    # so the case's own values go in through a tiny trampoline of register writes.
+    m.uc.mem_write(m.base + 0xFFEE, (0xFFF0).to_bytes(2, "little"))
+    m.uc.reg_write(X.UC_X86_REG_SP, 0xFFEE)
+    m.uc.reg_write(X.UC_X86_REG_EFLAGS, 2)
+    m.uc.emu_start(m.base + m.address("f"), m.base + 0xFFF0, count=10000)
+    problems = []
+    if m.uc.reg_read(X.UC_X86_REG_IP) != 0xFFF0:
+        problems.append("did not return")
+    if m.uc.reg_read(X.UC_X86_REG_SP) != 0xFFF0:
+        problems.append("stack unbalanced")
+    for n in ORDER:
+        if n in after and after[n] is None:
+            continue
+        want = value(m, after[n]) if n in after else state[n]
+        got = m.uc.reg_read(X86[n]) if n in X86 else m.word("__r%d" % n)
+        if got != want:
+            problems.append("r%d = %04x, not %04x" % (n, got, want))
+    for i, want in (words or {}).items():
+        got = int.from_bytes(m.read("buf", 2, 2 * i), "little")
+        if got != want:
+            problems.append("buf[%d] = %04x, not %04x" % (i, got, want))
+    return problems
+
+
+def main(argv):
+    abi = argv[1]
+    failures = 0
+    cases = CASES + branch_cases()
+    with tempfile.TemporaryDirectory() as tmp:
+        for number, (name, lines, before, after, words) in enumerate(cases):
+            try:
+                machine = build(lines, abi, tmp, "case%d" % number)
+                problems = run_case(machine, before, after, words)
+            except Exception as fault:
+                problems = ["%s: %s" % (type(fault).__name__, fault)]
+            if problems:
+                failures += 1
+                print("FAIL %s: %s" % (name, "; ".join(problems)))
+        for lines, why in REFUSED:
+            source = "\n".join(PROLOGUE + ["\t" + l if not l.endswith(":") else l for l in lines])
+            try:
+                to286.translate_text(source + "\n", "case.s")
+                failures += 1
+                print("FAIL not refused: %s" % " / ".join(lines))
+            except to286.Refused as refusal:
+                message = str(refusal)
+                if why not in message or not message.startswith("case.s:"):
+                    failures += 1
+                    print("FAIL refused with %r, expected %r" % (message, why))
+    print("%d forms run, %d refusals checked, %d failed" % (len(cases), len(REFUSED), failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
