@@ -79,6 +79,7 @@ SECTIONS
     {
         *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.group)
         *(.fini_array .fini_array.* .dtors .dtors.*)
+        *(.discard.*)                  /* definitions that carry only absolute symbols */
     }
 }
 
