@@ -60,6 +60,9 @@ CASES = [
     ("bic immediate and register", ["bic #0x00FF, r12", "bic r14, r13"],
      {12: 0x1234, 13: 0xFFFF, 14: 0x0F0F}, {12: 0x1200, 13: 0xF0F0}, None),
     ("bic.b", ["bic.b #1, r12"], {12: 0x12FF}, {12: 0x00FE}, None),
+    ("bis and bic keep the status bits", ["mov #0, r11", "cmp r12, r12", "bis #1, r14",
+                                          "bic 0(r1), r13", "jne .Lo", "mov #1, r11", ".Lo:"],
+     {12: 5, 14: 0x10, 13: 0xFFFF}, {11: 1, 14: 0x11, 13: 0xFFFF ^ 0xFFF0}, None),
     ("inv", ["inv r12"], {12: 0x00FF}, {12: 0xFF00}, None),
     ("rra runs", ["rra r12", "rra r12", "rra r12"], {12: 0x8010}, {12: 0xF002}, None),
     ("clrc rrc", ["clrc", "rrc r12"], {12: 0x8001}, {12: 0x4000}, None),
@@ -133,6 +136,16 @@ def branch_cases():
         out.append(("cmp then bic r2 (%04x-%04x)" % (a, b),
                     ["cmp r13, r12", "mov #1, r4", "bic r2, r4"], {12: a, 13: b},
                     {4: int(not c)}, None))
+        out.append(("cmp then bic r2 into AX (%04x-%04x)" % (a, b),
+                    ["cmp r13, r14", "mov #1, r12", "bic r2, r12"], {14: a, 13: b},
+                    {12: int(not c)}, None))
+        out.append(("add then bic r2 (%04x+%04x)" % (a, b),
+                    ["add r13, r14", "mov #1, r10", "bic r2, r10"], {14: a, 13: b},
+                    {14: (a + b) & 0xFFFF, 10: int(a + b <= 0xFFFF)}, None))
+        out.append(("bic r2 with the status read after it (%04x-%04x)" % (a, b),
+                    ["mov #0, r11", "cmp r13, r14", "mov #1, r12", "bic r2, r12", "jhs .Lc",
+                     "jmp .Lo", ".Lc:", "mov #1, r11", ".Lo:"], {14: a, 13: b},
+                    {12: int(not c), 11: int(c)}, None))
         t = a & b
         out.append(("and then r2 (%04x&%04x)" % (a, b), ["and r13, r12", "mov r2, r15",
                                                           "and #0x107, r15"],
@@ -147,7 +160,6 @@ REFUSED = [
     (["mov r12, r2"], "r2 as a destination"),
     (["jhs .L1", ".L1:"], "status bits"),
     ([".L1:", "jeq .L1"], "status bits"),
-    (["cmp r12, r13", "bis #1, r14", "jeq .L1", ".L1:"], "between a status setter"),
     (["mov.b r12, r1"], "stack pointer"),
     ([".frobnicate 3"], "directive not known"),
     (["mov @r12+, r12"], "itself"),
