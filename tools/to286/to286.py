@@ -436,21 +436,21 @@ class Translator:
         if n in (10, 9):
             r = WORD_REGS[n]
             return Idx("0", n), ["lea %d(%%%s), %%%s" % (step, r, r)]
+        # Other registers: the address goes to BP, leaving BX to the destination.
+        if self.uses_any_base(dst):
+            raise Refused("@r%d+ with an indexed destination" % n)
         if n in (12, 13, 14):
             r = WORD_REGS[n]
-            if self.uses_any_base(dst):
-                raise Refused("@r%d+ with an indexed destination" % n)
-            self.emit("mov %%%s, %%bx" % r)
-            self.emit("lea %d(%%bx), %%%s" % (step, r))
-            return Idx("0", "bx"), []
-        if n in SLOT_REGS:
-            if self.uses_any_base(dst):
-                raise Refused("@r%d+ with an indexed destination" % n)
-            self.emit("mov __r%d, %%bx" % n)
-            self.emit("lea %d(%%bx), %%bp" % step)
+            self.emit("mov %%%s, %%bp" % r)
+            self.emit("lea %d(%%bp), %%%s" % (step, r))
             self.forget_bp()
-            self.emit("mov %%bp, __r%d" % n)
-            return Idx("0", "bx"), []
+            return Idx("0", "bp"), []
+        if n in SLOT_REGS:
+            self.emit("mov __r%d, %%bp" % n)
+            self.emit("lea %d(%%bp), %%bx" % step)
+            self.emit("mov %%bx, __r%d" % n)
+            self.forget_bp()
+            return Idx("0", "bp"), []
         raise Refused("@r%d+" % n)
 
     def uses_any_base(self, op):
@@ -917,8 +917,8 @@ class Translator:
                 count, j = count + 1, j + 1
             else:
                 break
-        if count > 15:
-            count = 15 if not byte else min(count, 8)
+        if count > 31:
+            raise Refused("a shift by more than 31")  # the 80286 counts modulo 32
         if count == 1 and isinstance(op, Reg) and op.n in (12, 13, 14, 10, 9):
             self.one(xop, byte, op, None)
             self.mode = "add"
