@@ -286,47 +286,47 @@ DIFF_VISIBLE uint16_t diffArena(uint16_t steps) {
     for (uint16_t step = 0; step < steps; ++step) {
         uint8_t op = diffInput[2 * step], arg = diffInput[2 * step + 1];
         switch (op % 5) {
-        case 0:
-            if (live < 8) {
-                texts[live++] = reradiz::allocateText(arg % 16);
-            }
-            break;
-        case 1:
-            if (live < 8) {
-                reradiz::Text text = reradiz::beginText();
-                for (uint8_t i = 0; i < arg % 12; ++i) {
-                    reradiz::appendByte(text, static_cast<uint8_t>(arg + i));
+            case 0:
+                if (live < 8) {
+                    texts[live++] = reradiz::allocateText(arg % 16);
                 }
-                reradiz::finishText(text);
-                texts[live++] = text;
-            }
-            break;
-        case 2:
-            if (live > 0 && texts[live - 1].length > 0) {
-                reradiz::shortenLastText(texts[live - 1],
-                                         static_cast<uint16_t>(arg % texts[live - 1].length));
-            }
-            break;
-        case 3:
-            if (live > 1 && live < 8) {
-                reradiz::Text joined = reradiz::joinTexts(reradiz::view(texts[live - 1]),
-                                                          reradiz::view(texts[live - 2]));
-                texts[live++] = joined;
-            }
-            break;
-        default:
-            if (live > 0) {
-                // The one below the top goes first when asked: released but kept
-                // until the top goes too.
-                if (arg & 1 && live > 1) {
-                    reradiz::releaseText(texts[live - 2]);
-                    texts[live - 2] = texts[live - 1];
-                } else {
-                    reradiz::releaseText(texts[live - 1]);
+                break;
+            case 1:
+                if (live < 8) {
+                    reradiz::Text text = reradiz::beginText();
+                    for (uint8_t i = 0; i < arg % 12; ++i) {
+                        reradiz::appendByte(text, static_cast<uint8_t>(arg + i));
+                    }
+                    reradiz::finishText(text);
+                    texts[live++] = text;
                 }
-                --live;
-            }
-            break;
+                break;
+            case 2:
+                if (live > 0 && texts[live - 1].length > 0) {
+                    reradiz::shortenLastText(texts[live - 1],
+                                             static_cast<uint16_t>(arg % texts[live - 1].length));
+                }
+                break;
+            case 3:
+                if (live > 1 && live < 8) {
+                    reradiz::Text joined = reradiz::joinTexts(reradiz::view(texts[live - 1]),
+                                                              reradiz::view(texts[live - 2]));
+                    texts[live++] = joined;
+                }
+                break;
+            default:
+                if (live > 0) {
+                    // The one below the top goes first when asked: released but kept
+                    // until the top goes too.
+                    if (arg & 1 && live > 1) {
+                        reradiz::releaseText(texts[live - 2]);
+                        texts[live - 2] = texts[live - 1];
+                    } else {
+                        reradiz::releaseText(texts[live - 1]);
+                    }
+                    --live;
+                }
+                break;
         }
         record(reradiz::arenaBytesInUse());
     }
