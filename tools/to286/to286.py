@@ -436,21 +436,21 @@ class Translator:
         if n in (10, 9):
             r = WORD_REGS[n]
             return Idx("0", n), ["lea %d(%%%s), %%%s" % (step, r, r)]
+        # Other registers: the address goes to BP, leaving BX to the destination.
+        if self.uses_any_base(dst):
+            raise Refused("@r%d+ with an indexed destination" % n)
         if n in (12, 13, 14):
             r = WORD_REGS[n]
-            if self.uses_any_base(dst):
-                raise Refused("@r%d+ with an indexed destination" % n)
-            self.emit("mov %%%s, %%bx" % r)
-            self.emit("lea %d(%%bx), %%%s" % (step, r))
-            return Idx("0", "bx"), []
-        if n in SLOT_REGS:
-            if self.uses_any_base(dst):
-                raise Refused("@r%d+ with an indexed destination" % n)
-            self.emit("mov __r%d, %%bx" % n)
-            self.emit("lea %d(%%bx), %%bp" % step)
+            self.emit("mov %%%s, %%bp" % r)
+            self.emit("lea %d(%%bp), %%%s" % (step, r))
             self.forget_bp()
-            self.emit("mov %%bp, __r%d" % n)
-            return Idx("0", "bx"), []
+            return Idx("0", "bp"), []
+        if n in SLOT_REGS:
+            self.emit("mov __r%d, %%bp" % n)
+            self.emit("lea %d(%%bp), %%bx" % step)
+            self.emit("mov %%bx, __r%d" % n)
+            self.forget_bp()
+            return Idx("0", "bp"), []
         raise Refused("@r%d+" % n)
 
     def uses_any_base(self, op):
@@ -587,6 +587,9 @@ class Translator:
             want(2)
             if isinstance(ops[1], Reg) and ops[1].n == 0:
                 return self.branch(ops[0], i)
+            done = self.not_carry(parsed, i, b, ops)
+            if done:
+                return done
             return self.mov(parsed, i, b, ops[0], ops[1])
         if m == "br":
             want(1)
@@ -693,8 +696,16 @@ class Translator:
             return i + 1
         if m in ("bis", "bic"):
             want(2)
-            if self.flags_live_after(parsed, i):
-                raise Refused("%s between a status setter and its reader" % m)
+            keep = self.flags_live_after(parsed, i)
+            if keep:
+                # The MSP430 leaves the status bits alone here, x86 and/or do not:
+                # the flags are kept on the stack meanwhile. BP must then already
+                # hold the stack pointer from before the push.
+                if any(isinstance(o, Idx) and o.n == 1 for o in ops):
+                    if isinstance(ops[0], Reg) and ops[0].n == 2:
+                        raise Refused("%s r2 into the stack with the status bits read after" % m)
+                    self.base_into(1, "bp")
+                self.emit("pushf")
             if m == "bis":
                 self.two("or", b, ops[0], ops[1])
             else:
@@ -709,7 +720,10 @@ class Translator:
                         self.two_byte("and", "bx", ops[1], True)
                     else:
                         self.two_word("and", "bx", ops[1], True)
-            self.mode = None
+            if keep:
+                self.emit("popf")
+            else:
+                self.mode = None
             return i + 1
         if m == "rra":
             want(1)
@@ -785,6 +799,19 @@ class Translator:
                     self.emit("xor %%%s, %%%s" % (r, r))
                 self.mode = None
                 return i + 1
+        if byte and isinstance(dst, Reg) and dst.n in SLOT_REGS:
+            # A byte into a register word: the whole word at once, high byte zero.
+            slot = "__r%d" % dst.n
+            if isinstance(src, Imm):
+                n = number(src.expr)
+                value = str(n & 0xFF) if n is not None else "(%s)&255" % src.expr
+                self.emit("movw $%s, %s" % (value, slot))
+                return i + 1
+            if self.is_memory(src) and not (isinstance(src, Idx) and src.autoinc):
+                self.emit("mov %s, %%bl" % self.memory(src, "bx"))
+                self.emit("mov $0, %bh")
+                self.emit("mov %%bx, %s" % slot)
+                return i + 1
         if isinstance(src, Reg) and src.n == 2:
             self.status_into_bx()
             if byte:
@@ -810,6 +837,33 @@ class Translator:
                 return i + 1
         self.two("mov", byte, src, dst)
         return i + 1
+
+    def not_carry(self, parsed, i, byte, ops):
+        """`mov #1, X` and `bic r2, X`: X = 1 when the carry is clear, from the
+        borrow itself (sbb X,X is -1 or 0) instead of the whole status word."""
+        src, dst = ops
+        if byte or not (isinstance(src, Imm) and number(src.expr) == 1 and isinstance(dst, Reg)):
+            return None
+        if dst.n not in (12, 13, 14, 10, 9) and dst.n not in SLOT_REGS:
+            return None
+        j = i + 1
+        if j >= len(parsed) or parsed[j].kind != "insn":
+            return None
+        nxt = parsed[j]
+        if nxt.mnemonic != "bic" or nxt.byte or [o.strip() for o in nxt.operands] != [
+            "r2", "r%d" % dst.n
+        ]:
+            return None
+        if self.mode not in ("sub", "add", "nov") or self.flags_live_after(parsed, j):
+            return None
+        r = "%" + WORD_REGS[dst.n] if dst.n in WORD_REGS else "%bx"
+        self.emit("sbb %s, %s" % (r, r))
+        # sub: C clear means CF set, X = CF; add: X = not CF.
+        self.emit(("neg %s" if self.mode == "sub" else "inc %s") % r)
+        if dst.n in SLOT_REGS:
+            self.emit("mov %%bx, __r%d" % dst.n)
+        self.mode = None
+        return j + 1
 
     def keep_low(self, r):
         self.emit("mov %%%s, %%bx" % r)
@@ -863,8 +917,8 @@ class Translator:
                 count, j = count + 1, j + 1
             else:
                 break
-        if count > 15:
-            count = 15 if not byte else min(count, 8)
+        if count > 31:
+            raise Refused("a shift by more than 31")  # the 80286 counts modulo 32
         if count == 1 and isinstance(op, Reg) and op.n in (12, 13, 14, 10, 9):
             self.one(xop, byte, op, None)
             self.mode = "add"

@@ -91,6 +91,12 @@ def cases(rng):
     words = [rng.choice([rng.randint(0, 0xFFFF), rng.randint(0, 3), 0x8000, 0xFFFF])
              for _ in range(4)]
     yield "diffArithmetic", b"", tuple(words)
+    command = bytes(rng.choice([rng.randint(32, 126), rng.randint(0, 255), 13, 32])
+                    for _ in range(rng.randint(0, 140)))
+    yield "diffBuildCommandTail", command, (len(command),)
+    yield "diffUnpackClosingArt", b"", ()
+    steps = rng.randint(1, 12)
+    yield "diffArena", bytes(rng.randint(0, 255) for _ in range(2 * steps)), (steps,)
 
 
 def main(argv):

@@ -4,11 +4,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "console/command.h"
 #include "console/console.h"
 #include "console/number_text.h"
 #include "platform/services.h"
+#include "reminder/closing_art.h"
 #include "reminder/control_file.h"
 #include "reminder/number_syntax.h"
+#include "runtime/text_arena.h"
 
 // What the test reaches by name; on the host everything else stays hidden, so that
 // the machine functions nothing here calls need not exist.
@@ -138,7 +141,7 @@ uint16_t getExtendedError() {
 namespace reradiz {
 
 // A run error ends the program; here it is only recorded, and the test's inputs
-// are made so that none is raised.
+// are made so that none is raised (the callers do not expect a return).
 void reportRunError(uint8_t number, uint16_t location) {
     record(11);
     record(number);
@@ -241,6 +244,99 @@ DIFF_VISIBLE uint16_t diffArithmetic(uint16_t a, uint16_t b, uint16_t c, uint16_
         diffOutput[2 * i] = static_cast<uint8_t>(values[i]);
         diffOutput[2 * i + 1] = static_cast<uint8_t>(values[i] >> 8);
         sum = static_cast<uint16_t>(sum + values[i]);
+    }
+    return sum;
+}
+
+// The command tail built from diffInput, into diffOutput.
+DIFF_VISIBLE uint16_t diffBuildCommandTail(uint16_t length) {
+    reradiz::buildCommandTail(diffInput, length,
+                              reinterpret_cast<reradiz::CommandTail*>(diffOutput));
+    return diffOutput[0];
+}
+
+// Every row of the closing art unpacked: each row's length, and a checksum of the
+// rows' bytes that their order changes.
+DIFF_VISIBLE uint16_t diffUnpackClosingArt() {
+    const uint8_t* runs = reradiz::closingArtRuns.bytes;
+    char row[reradiz::closingArtRowBytes];
+    uint16_t sum = 0;
+    for (uint16_t i = 0; i < reradiz::closingArtRows; ++i) {
+        uint16_t length = reradiz::unpackClosingArtRow(runs, row);
+        diffOutput[i] = static_cast<uint8_t>(length);
+        for (uint16_t at = 0; at < length; ++at) {
+            sum = static_cast<uint16_t>((sum << 3 | sum >> 13) + static_cast<uint8_t>(row[at]));
+        }
+    }
+    return sum;
+}
+
+namespace {
+uint8_t arenaSpace[1024];  // more than six steps can fill
+}
+
+// Texts made, grown, shortened, joined and released in a fresh arena as the bytes
+// of diffInput say; the arena's first bytes end in diffOutput, and the return
+// value sums them all with the top.
+DIFF_VISIBLE uint16_t diffArena(uint16_t steps) {
+    reradiz::openArena(arenaSpace, sizeof arenaSpace);
+    // The texts live, the last made on top, as the program makes and drops them.
+    reradiz::Text texts[8] = {};
+    uint16_t live = 0;
+    for (uint16_t step = 0; step < steps; ++step) {
+        uint8_t op = diffInput[2 * step], arg = diffInput[2 * step + 1];
+        switch (op % 5) {
+            case 0:
+                if (live < 8) {
+                    texts[live++] = reradiz::allocateText(arg % 16);
+                }
+                break;
+            case 1:
+                if (live < 8) {
+                    reradiz::Text text = reradiz::beginText();
+                    for (uint8_t i = 0; i < arg % 12; ++i) {
+                        reradiz::appendByte(text, static_cast<uint8_t>(arg + i));
+                    }
+                    reradiz::finishText(text);
+                    texts[live++] = text;
+                }
+                break;
+            case 2:
+                if (live > 0 && texts[live - 1].length > 0) {
+                    reradiz::shortenLastText(texts[live - 1],
+                                             static_cast<uint16_t>(arg % texts[live - 1].length));
+                }
+                break;
+            case 3:
+                if (live > 1 && live < 8) {
+                    reradiz::Text joined = reradiz::joinTexts(reradiz::view(texts[live - 1]),
+                                                              reradiz::view(texts[live - 2]));
+                    texts[live++] = joined;
+                }
+                break;
+            default:
+                if (live > 0) {
+                    // The one below the top goes first when asked: released but kept
+                    // until the top goes too.
+                    if (arg & 1 && live > 1) {
+                        reradiz::releaseText(texts[live - 2]);
+                        texts[live - 2] = texts[live - 1];
+                    } else {
+                        reradiz::releaseText(texts[live - 1]);
+                    }
+                    --live;
+                }
+                break;
+        }
+        record(reradiz::arenaBytesInUse());
+    }
+    uint16_t sum = reradiz::arenaBytesInUse();
+    for (uint16_t i = 0; i < sizeof arenaSpace; ++i) {
+        if (i < sizeof diffOutput) {
+            diffOutput[i] = arenaSpace[i];
+        }
+        sum = static_cast<uint16_t>((sum << 1 | sum >> 15) ^ arenaSpace[i]);
+        arenaSpace[i] = 0;
     }
     return sum;
 }
