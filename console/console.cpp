@@ -153,7 +153,8 @@ void openConsole() {
     console = Console{};
     console.attribute = startAttribute;
     platform::VideoState video = platform::getVideoMode();
-    console.mode = video.mode;
+    // A mode set keeping the screen is still that mode.
+    console.mode = static_cast<uint8_t>(video.mode & ~hardware::keepScreenModeBit);
     console.page = video.page;
     platform::CursorState cursor = platform::readCursor(console.page);
     console.startShape = cursor.shape;

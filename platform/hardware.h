@@ -31,6 +31,7 @@ constexpr uint16_t breakFlag = 0x71;            // bit 7: Ctrl+Break was pressed
 constexpr uint16_t keyboardBufferStart = 0x80;  // offset of the buffer's first slot
 constexpr uint16_t keyboardBufferLimit = 0x82;  // offset one past its last slot
 constexpr uint16_t lastRow = 0x84;              // rows on screen less one
+constexpr uint16_t videoControl = 0x87;         // bit 7: the mode was set keeping the screen
 constexpr uint16_t keyboardPrefixFlags = 0x96;  // E0h/E1h prefixes seen
 }  // namespace BiosData
 
@@ -92,6 +93,10 @@ constexpr uint16_t monochrome = 0xB000;
 
 constexpr uint16_t cursorOffBit = 0x2000;  // bit 13 of the cursor shape hides the cursor
 
+// A mode set with this bit added keeps the screen's contents; interrupt 10h service
+// 0Fh then reports the bit along with the mode.
+constexpr uint8_t keepScreenModeBit = 0x80;
+
 // Every text mode the program runs in (0, 1, 2, 3 and 7) has 25 rows.
 constexpr uint8_t textRows = 25;
 
@@ -102,8 +107,8 @@ constexpr uint16_t paragraphBytes = 16;  // DOS hands out memory in paragraphs
 constexpr uint16_t upperFlagsBits = 0x7000;
 
 // The timer's input clock and its slowest rate: a divisor of 65536 gives
-// 1193182 / 65536 = 18.2065 ticks a second.
-constexpr uint32_t timerInputHz = 1193182;
+// 1193180 / 65536 = 18.2065 ticks a second.
+constexpr uint32_t timerInputHz = 1193180;
 constexpr uint32_t ticksPerSecondDivisor = 65536;
 
 }  // namespace hardware

@@ -87,6 +87,12 @@ Text buildTodayText() {
 void endProgram() {
     closeOpenFiles();
     closeConsole();
+    // A command leaves our own control word in the coprocessor, which unmasks
+    // exceptions that the programs after us do not expect: they get the one found
+    // at start.
+    if (platform::readCoprocessorControlWord() != startControlWord()) {
+        platform::initCoprocessor(startControlWord());
+    }
     removeHooks();
     platform::exitProgram(0);
 }

@@ -1,6 +1,9 @@
 #include "tests/clean_end.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <optional>
 
 #include "platform/dos_functions.h"
 #include "platform/hardware.h"
@@ -71,6 +74,68 @@ void checkScreenStores(const sim::Machine& machine, std::vector<std::string>& fa
     }
 }
 
+// The ports the program drives: the end of a keyboard interrupt, timer channel 0
+// and its command port, and the loudspeaker and keyboard acknowledge bits.
+constexpr uint16_t portsWritten[] = {hardware::Port::interruptController,
+                                     hardware::Port::timerChannel0, hardware::Port::timerCommand,
+                                     hardware::Port::systemControl};
+
+// The video services the program asks for: none of them changes the mode.
+constexpr uint8_t videoServices[] = {VideoService::getMode, VideoService::readCursor,
+                                     VideoService::setCursorShape, VideoService::setCursorPosition};
+
+void checkPortsAndVideo(const sim::Machine& machine, std::vector<std::string>& faults) {
+    for (const sim::PortWrite& write : machine.record().all<sim::PortWrite>()) {
+        if (write.source == sim::Source::Program &&
+            std::find(std::begin(portsWritten), std::end(portsWritten), write.port) ==
+                std::end(portsWritten)) {
+            faults.push_back("port " + hex(write.port, 2) + " written");
+        }
+    }
+    for (const sim::VideoCall& call : machine.record().all<sim::VideoCall>()) {
+        if (std::find(std::begin(videoServices), std::end(videoServices), call.service) ==
+            std::end(videoServices)) {
+            faults.push_back("video service " + hex(call.service, 2));
+        }
+    }
+}
+
+uint8_t biosByte(const sim::Machine& machine, uint16_t offset) {
+    return machine.memoryByte(uint32_t{hardware::BiosData::segment} * 16 + offset);
+}
+
+// Around each command the block is cut down and then grown back to at least the size
+// it had before: it has that size again when the next one is cut down, and at the
+// end. Only a refusal by DOS, which the program cannot help, may leave it smaller.
+void checkBlockGrownBack(const sim::Machine& machine, std::vector<std::string>& faults) {
+    std::optional<uint32_t> block;  // as the last granted resize left it
+    std::optional<uint32_t> beforeResize;
+    std::optional<uint32_t> beforeCommand;
+    bool refused = false;
+    unsigned commands = 0;
+    auto judge = [&](std::optional<uint32_t> now) {
+        if (beforeCommand && !refused && now.value_or(0) < *beforeCommand) {
+            faults.push_back("memory block " + hex(now.value_or(0), 4) + " after command " +
+                             std::to_string(commands) + ", before it " + hex(*beforeCommand, 4));
+        }
+    };
+    for (const sim::DosCall& call : machine.record().all<sim::DosCall>()) {
+        if (call.function == DosFunction::resizeBlock) {
+            beforeResize = block;
+            refused = refused || call.faultInjected;
+            if (!call.failed) {
+                block = call.argument;
+            }
+        } else if (call.function == DosFunction::loadAndExecute) {
+            judge(beforeResize);
+            beforeCommand = beforeResize;
+            refused = false;
+            ++commands;
+        }
+    }
+    judge(block);
+}
+
 }  // namespace
 
 bool documentedDosCall(const sim::DosCall& call) {
@@ -92,6 +157,7 @@ std::vector<std::string> cleanEndFaults(const sim::Machine& machine, const sim::
         }
     }
     checkScreenStores(machine, faults);
+    checkPortsAndVideo(machine, faults);
     for (const sim::StrayStore& stray : machine.record().all<sim::StrayStore>()) {
         faults.push_back("stores outside the program's block at " + hex(stray.address, 5) + ", " +
                          std::to_string(stray.byteCount) + " bytes");
@@ -117,6 +183,22 @@ std::vector<std::string> cleanEndFaults(const sim::Machine& machine, const sim::
     }
     for (uint16_t handle : machine.openHandles()) {
         faults.push_back("handle " + std::to_string(handle) + " left open");
+    }
+    if (machine.coprocessorControlWord() != machine.coprocessorControlWordAtStart()) {
+        faults.push_back("coprocessor control word " + hex(machine.coprocessorControlWord(), 4) +
+                         ", at start " + hex(machine.coprocessorControlWordAtStart(), 4));
+    }
+    checkBlockGrownBack(machine, faults);
+    if ((biosByte(machine, hardware::BiosData::videoMode) & ~hardware::keepScreenModeBit) !=
+            machine.videoMode() ||
+        biosByte(machine, hardware::BiosData::activePage) != machine.activePage()) {
+        faults.push_back("video mode " + hex(biosByte(machine, hardware::BiosData::videoMode), 2) +
+                         " page " + hex(biosByte(machine, hardware::BiosData::activePage), 2) +
+                         ", at start " + hex(machine.videoMode(), 2) + " page " +
+                         hex(machine.activePage(), 2));
+    }
+    if (!machine.interruptsEnabled()) {
+        faults.push_back("interrupts left disabled");
     }
     const uint16_t startShape = machine.cursorShapeAtStart();
     if (machine.cursorShape() != startShape) {

@@ -1,6 +1,8 @@
 // What every run of the whole program must leave behind, however it ended: the
-// machine as the user had it, nothing changed on the disk, nothing stored where the
-// program has no business. The unit tests check it after every run of the program
+// machine as the user had it (vectors, files, cursor, video mode and page, the
+// coprocessor's control word, interrupts on, the memory block grown back after
+// each command), nothing changed on the disk, nothing stored or written to a port
+// where the program has no business. The unit tests check it after every run of the program
 // (clean_end_every_run.cpp); the fault sweep and the whole-program fuzzer use it as
 // their oracle.
 #pragma once

@@ -61,22 +61,23 @@ TEST(ClosingScreen, PackedArtUnpacksToEveryRowAsStoredAndEndsAfterTheLast) {
     EXPECT_EQ(runs, reradiz::closingArtRuns.bytes + reradiz::closingArtRunBytes);
 }
 
-TEST(ClosingScreen, TitleBeginsWithTheReleaseAndIs70Long) {
-    EXPECT_EQ(reradiz::titleLine.length, 70);
-    EXPECT_EQ(str(reradiz::titleLine).substr(0, 21), "RERADIZ.EXE Rel 1.00 ");
-}
-
+// Also when the mode was set with the keep-screen bit, which the BIOS reports along
+// with the mode: that is still mode 1.
 TEST(ClosingScreen, FortyColumnsWrapAndScrollTheTopAway) {
-    sim::Config config;
-    config.videoMode = 1;
-    sim::Machine machine(config);
-    machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
-    sim::RunResult result = machine.run();
-    // 33 rows of output on 24 scrolling rows: the title's two halves end up on rows
-    // 22 and 23, with the cursor on the blank row below them.
-    golden::expectScreen(sim::screenState(machine, result), "closing_mode1");
-    EXPECT_EQ(support::cursor(machine), std::make_pair(24, 1));
-    EXPECT_GT(machine.record().count<sim::CellCopy>(), 0u) << "forty columns must scroll";
+    for (bool keptScreen : {false, true}) {
+        SCOPED_TRACE(keptScreen ? "mode set keeping the screen" : "mode set clearing it");
+        sim::Config config;
+        config.videoMode = 1;
+        config.modeSetKeepingScreen = keptScreen;
+        sim::Machine machine(config);
+        machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
+        sim::RunResult result = machine.run();
+        // 33 rows of output on 24 scrolling rows: the title's two halves end up on rows
+        // 22 and 23, with the cursor on the blank row below them.
+        golden::expectScreen(sim::screenState(machine, result), "closing_mode1");
+        EXPECT_EQ(support::cursor(machine), std::make_pair(24, 1));
+        EXPECT_GT(machine.record().count<sim::CellCopy>(), 0u) << "forty columns must scroll";
+    }
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ std::vector<std::string> story(const sim::Machine& machine) {
     size_t from = 0;
     for (size_t i = 0; i < entries.size() && exec == entries.size(); ++i) {
         if (const auto* call = std::get_if<sim::DosCall>(&entries[i].what)) {
-            if (call->function == 0x4A) {
+            if (call->function == DosFunction::resizeBlock) {
                 from = i;
             } else if (call->function == DosFunction::loadAndExecute) {
                 exec = i;
@@ -147,7 +147,7 @@ std::vector<std::string> story(const sim::Machine& machine) {
     for (size_t i = from; i < entries.size() && events.size() < 10; ++i) {
         const sim::Happening& what = entries[i].what;
         if (const auto* call = std::get_if<sim::DosCall>(&what)) {
-            if (call->function == 0x4A) {
+            if (call->function == DosFunction::resizeBlock) {
                 events.push_back(i == from                  ? "shrink"
                                  : call->argument == 0xFFFF ? "ask-all"
                                                             : "resize");
@@ -165,7 +165,7 @@ std::vector<std::string> story(const sim::Machine& machine) {
                 events.push_back("vectors");
             }
         } else if (const auto* video = std::get_if<sim::VideoCall>(&what);
-                   video && video->service == 0x01) {
+                   video && video->service == VideoService::setCursorShape) {
             events.push_back((video->value & hardware::cursorOffBit) ? "cursor hidden"
                                                                      : "cursor shown");
         }
@@ -197,6 +197,34 @@ TEST(RunCommand, MemoryHooksCoprocessorAndConsoleGoAndComeBackInOrder) {
         << "image and a few texts";
 }
 
+// Our own control word unmasks exceptions; the programs that run after us get the
+// one they had before, whatever the run did with it in between.
+TEST(RunCommand, TheProgramEndsWithTheControlWordFoundAtStart) {
+    struct Case {
+        uint16_t atStart;
+        const char* runAfter;
+        const char* afterCommand;
+    } cases[] = {
+        {0x037F, "Y", "ECHO x"},     // as a coprocessor starts
+        {0x037F, "N", "ECHO x"},     // the TYPE command alone
+        {0x027F, "Y", "ECHO x"},     // 53-bit precision, as some programs leave it
+        {0x0F7F, "Y", "ECHO x"},     // rounding towards zero
+        {0x1372, "Y", "ECHO x"},     // already our own
+        {0x037F, "Y", "NOWHERE x"},  // an after-command the interpreter cannot find
+    };
+    for (const Case& c : cases) {
+        sim::Config start = config();
+        start.coprocessorControlWord = c.atStart;
+        sim::Machine machine(start);
+        addFiles(machine, c.afterCommand, c.runAfter);
+        sim::RunResult result = machine.run();
+        ASSERT_TRUE(result.exited());
+        EXPECT_GE(machine.execCalls().size(), 1u);
+        EXPECT_EQ(machine.coprocessorControlWord(), c.atStart)
+            << std::hex << c.atStart << " " << c.runAfter << " " << c.afterCommand;
+    }
+}
+
 struct RefusalCase {
     uint16_t dosError;
     const char* report;
@@ -214,7 +242,7 @@ TEST_P(LoadRefused, IsRaisedAfterEverythingIsBack) {
               std::string(GetParam().report) + " ");
     EXPECT_EQ(machine.blockParagraphs(), sim::defaultMemoryParagraphs);
     EXPECT_EQ(machine.vectors(), machine.vectorsAtStart());
-    EXPECT_EQ(machine.coprocessorControlWord(), 0x1372);
+    EXPECT_EQ(machine.coprocessorControlWord(), 0x037F) << "as found at start";
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, LoadRefused,

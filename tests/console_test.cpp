@@ -295,6 +295,7 @@ struct ModeCase {
     uint16_t segment;
     uint16_t pageOffset;
     int columns;
+    bool keptScreen = false;  // set with the keep-screen bit, which service 0Fh reports
 };
 
 class VideoModes : public testing::TestWithParam<ModeCase> {};
@@ -303,6 +304,7 @@ TEST_P(VideoModes, WritesTheActivePageWithTheModesColumns) {
     const ModeCase& c = GetParam();
     sim::Config config;
     config.videoMode = c.mode;
+    config.modeSetKeepingScreen = c.keptScreen;
     config.activePage = c.page;
     sim::Machine machine(config);
     onConsole(machine, [&] {
@@ -324,9 +326,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{1, 3, hardware::ScreenSegment::colour, 0x1800, 40},
                     ModeCase{2, 0, hardware::ScreenSegment::colour, 0, 80},
                     ModeCase{3, 1, hardware::ScreenSegment::colour, 0x1000, 80},
-                    ModeCase{7, 0, hardware::ScreenSegment::monochrome, 0, 80}),
+                    ModeCase{7, 0, hardware::ScreenSegment::monochrome, 0, 80},
+                    ModeCase{0, 0, hardware::ScreenSegment::colour, 0, 40, true},
+                    ModeCase{1, 2, hardware::ScreenSegment::colour, 0x1000, 40, true},
+                    ModeCase{3, 0, hardware::ScreenSegment::colour, 0, 80, true},
+                    ModeCase{7, 0, hardware::ScreenSegment::monochrome, 0, 80, true}),
     support::describedName([](const ModeCase& c) {
-        return "Mode" + std::to_string(c.mode) + "_Page" + std::to_string(c.page);
+        return "Mode" + std::to_string(c.mode) + "_Page" + std::to_string(c.page) +
+               (c.keptScreen ? "_KeptScreen" : "");
     }));
 
 }  // namespace

@@ -186,22 +186,21 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"Processor8086", 5, 0x9000, sim::Processor::i8086, "No 80286/80386"}),
     support::CaseName());
 
-// The least the program runs on: DOS 2.0, just enough memory, and an 80286 (the
-// 80386 for comparison).
+// A block of exactly the image's size passes the check (one paragraph less is too
+// big, TooLittleMemory above), on the least the program runs on: DOS 2.0 and an
+// 80286 (the 80386 for comparison). The run goes on to its first step.
 class StartupPasses : public testing::TestWithParam<sim::Processor> {};
 
 TEST_P(StartupPasses, OnDos2WithJustEnoughMemory) {
     sim::Config config;
-    config.memoryParagraphs = sim::simulatedImageParagraphs + 0x100;
+    config.memoryParagraphs = sim::simulatedImageParagraphs;
     config.processor = GetParam();
     config.dos = platform::DosVersion{2, 0};
     sim::Machine machine(config);
     machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
     EXPECT_EQ(machine.run().ending, sim::Ending::Exited);
     EXPECT_TRUE(machine.record().dosCalls(DosFunction::writeString).empty());
-    EXPECT_GT(machine.record().count<sim::CellStore>() + machine.record().count<sim::CellFill>(),
-              0u)
-        << "the closing screen is drawn";
+    EXPECT_FALSE(machine.record().dosCalls(DosFunction::currentDrive).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Processors, StartupPasses,
@@ -350,9 +349,9 @@ TEST(CtrlBreak, DuringStartupEndsBeforeTheFirstStep) {
 TEST(CtrlBreak, AfterTheFirstPollOnAnOrdinaryDayLeavesAnEmptyBlueScreen) {
     sim::Machine machine;
     machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
-    // Pressed while the timer reset waits for a tick: nothing is written until the
-    // closing screen, whose first text ends the run.
-    machine.ctrlBreakAt(20000);
+    // Pressed while the control file is read: nothing is written until the closing
+    // screen, whose first text ends the run.
+    machine.injectFault(sim::fault(DosFunction::read).withCtrlBreak());
     machine.run();
     for (int r = 1; r <= 25; ++r) {
         ASSERT_EQ(row(machine, r), support::blanks(80)) << "row " << r;

@@ -109,8 +109,8 @@ TEST(ReminderRun, ZeroAndNegativeDelaysShowOnlyTheFinalLine) {
         machine.run();
         EXPECT_EQ(support::rowStart(machine, 2, 54), c.finalText);
         EXPECT_EQ(machine.record().count<sim::CellStore>([](const sim::CellStore& store) {
-            return (store.cell >> 8) == support::whiteOnRed && store.offset >= 160 &&
-                   store.offset < 320;
+            return (store.cell >> 8) == support::whiteOnRed &&
+                   store.offset >= support::rowOffset(2) && store.offset < support::rowOffset(3);
         }),
                   0u)
             << "no countdown line for " << c.delay;
@@ -131,7 +131,7 @@ TEST(ReminderRun, CountdownOfThreeStepsTakesFiftyThreeToFiftyFourTicks) {
     uint64_t finalLineStart = 0;
     for (const sim::Entry& entry : machine.record().entries()) {
         const auto* store = std::get_if<sim::CellStore>(&entry.what);
-        if (store == nullptr || store->offset != 160) {
+        if (store == nullptr || store->offset != support::rowOffset(2)) {
             continue;
         }
         if ((store->cell >> 8) == support::whiteOnRed && firstCountdown == 0) {

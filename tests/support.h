@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -95,20 +96,41 @@ inline uint8_t attribute(const sim::Machine& machine, int row, int column) {
     return machine.cell(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1)).attribute;
 }
 
-// True when columns first..last of the row all have the attribute.
-inline bool rowHasAttribute(const sim::Machine& machine, int row, int first, int last,
-                            uint8_t attr) {
+// Whether columns first..last of the row all have the attribute; when not, the
+// row's characters and the columns that differ, with what they have.
+inline testing::AssertionResult rowHasAttribute(const sim::Machine& machine, int row, int first,
+                                                int last, uint8_t attr) {
+    std::string differing;
     for (int column = first; column <= last; ++column) {
-        if (attribute(machine, row, column) != attr) {
-            return false;
+        const uint8_t found = attribute(machine, row, column);
+        if (found != attr) {
+            char note[24];
+            std::snprintf(note, sizeof note, " %d:%02X", column, found);
+            differing += note;
         }
     }
-    return true;
+    if (differing.empty()) {
+        return testing::AssertionSuccess();
+    }
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, "%02X", attr);
+    return testing::AssertionFailure()
+           << "row " << row << " \"" << support::row(machine, row) << "\", columns " << first
+           << " to " << last << " should be " << wanted << "; column:attribute" << differing;
 }
 
 inline std::pair<int, int> cursor(const sim::Machine& machine) {
     uint16_t word = machine.cursorWord();
     return {(word >> 8) + 1, (word & 0xFF) + 1};
+}
+
+// Screen memory holds a character byte and an attribute byte for each cell, row
+// after row.
+constexpr uint16_t cellBytes = 2;
+
+// Where a row (1-based) begins on page 0 of a screen with that many columns.
+constexpr uint16_t rowOffset(int row, int columns = 80) {
+    return static_cast<uint16_t>((row - 1) * columns * cellBytes);
 }
 
 inline std::string blanks(size_t count) {

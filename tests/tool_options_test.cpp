@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/sim/machine.h"
 #include "platform/sim/snapshot.h"
@@ -128,8 +129,112 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"CheckDateWithoutValue", RERADIZ_CHECK_TOOL, "'" + demo + "' --date"},
         UsageCase{"CheckBadDir", RERADIZ_CHECK_TOOL, "'" + demo + "' --dir WORK"},
         UsageCase{"CheckUnknownOption", RERADIZ_CHECK_TOOL, "'" + demo + "' --fix x"},
-        UsageCase{"CheckTwoFolders", RERADIZ_CHECK_TOOL, "'" + demo + "' '" + demo + "'"}),
+        UsageCase{"CheckTwoFolders", RERADIZ_CHECK_TOOL, "'" + demo + "' '" + demo + "'"},
+        UsageCase{"CheckNoSuchDirectory", RERADIZ_CHECK_TOOL, "'" + demo + "' --dir '\\NODIR'"},
+        UsageCase{"CheckDirWithTrailingBackslash", RERADIZ_CHECK_TOOL,
+                  "'" + demo + "' --dir '\\WORK\\'"},
+        UsageCase{"CheckLastOptionUnknown", RERADIZ_CHECK_TOOL, "'" + demo + "' --bogus"},
+        UsageCase{"SimLastOptionUnknown", RERADIZ_SIM_TOOL, "'" + demo + "' --bogus"},
+        UsageCase{"SimNoSuchDirectory", RERADIZ_SIM_TOOL, "'" + demo + "' --dir '\\NODIR'"},
+        UsageCase{"SimDirWithoutBackslash", RERADIZ_SIM_TOOL, "'" + demo + "' --dir WORK"},
+        UsageCase{"SimDayFirst", RERADIZ_SIM_TOOL, "'" + demo + "' --date 15-03-1991"},
+        UsageCase{"SimCursorOffTheScreen", RERADIZ_SIM_TOOL, "'" + demo + "' --cursor 26,1"},
+        UsageCase{"SimCursorColumnZero", RERADIZ_SIM_TOOL, "'" + demo + "' --cursor 1,0"},
+        UsageCase{"SimCursorPast40Columns", RERADIZ_SIM_TOOL,
+                  "'" + demo + "' --mode 1 --cursor 1,41"},
+        UsageCase{"SimFlagWithAValue", RERADIZ_SIM_TOOL, "'" + demo + "' --trace=yes"}),
     support::CaseName{});
+
+// An unknown option is named as one, wherever it stands.
+TEST(BadUsageLine, NamesAnUnknownOption) {
+    for (const char* tool : {RERADIZ_SIM_TOOL, RERADIZ_CHECK_TOOL}) {
+        for (const std::string& arguments : {"'" + demo + "' --bogus", "--bogus '" + demo + "'",
+                                             "'" + demo + "' --bogus --date 1991-03-15"}) {
+            const Ran ran = run(tool, arguments);
+            EXPECT_NE(ran.err.find("unknown option --bogus"), std::string::npos)
+                << tool << " " << arguments << ": " << ran.err;
+        }
+    }
+}
+
+// The options of a doc's table: the first cell's leading `--name`.
+std::vector<std::string> documentedOptions(const std::string& doc) {
+    std::ifstream in(doc);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("| `--", 0) == 0)
+            names.push_back(line.substr(3, line.find_first_of(" `", 3) - 3));
+    }
+    return names;
+}
+
+struct HelpCase {
+    const char* name;
+    const char* tool;
+    const char* argument;
+    std::vector<std::string> options;  // each must appear in the usage
+};
+
+class Help : public testing::TestWithParam<HelpCase> {};
+
+TEST_P(Help, PrintsTheUsageWithEveryOptionAndExitsZero) {
+    const HelpCase& c = GetParam();
+    ASSERT_FALSE(c.options.empty());
+    // A folder and other options around it do not stop the usage.
+    const Ran ran = run(c.tool, "'" + demo + "' " + c.argument + " --date 1991-03-15");
+    EXPECT_EQ(ran.exitCode, 0) << ran.err;
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(ran.out.rfind("usage: ", 0), 0u) << ran.out;
+    for (const std::string& option : c.options)
+        EXPECT_NE(ran.out.find("  " + option + " "), std::string::npos) << option << "\n"
+                                                                        << ran.out;
+    EXPECT_NE(ran.out.find("-h, --help"), std::string::npos);
+}
+
+const std::vector<std::string> simOptions =
+    documentedOptions(RERADIZ_SOURCE_DIR "/docs/reradiz-sim.md");
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, Help,
+    testing::Values(HelpCase{"SimLong", RERADIZ_SIM_TOOL, "--help", simOptions},
+                    HelpCase{"SimShort", RERADIZ_SIM_TOOL, "-h", simOptions},
+                    HelpCase{"CheckLong", RERADIZ_CHECK_TOOL, "--help", {"--dir", "--date"}},
+                    HelpCase{"CheckShort", RERADIZ_CHECK_TOOL, "-h", {"--dir", "--date"}}),
+    support::CaseName{});
+
+TEST(SimTool, TheDocumentListsTheOptions) {
+    EXPECT_GE(simOptions.size(), 18u) << "the table of docs/reradiz-sim.md was not read";
+}
+
+TEST(Directories, AnyCaseAndDepthThatIsThere) {
+    const std::string folder = scratch("dirs");
+    std::filesystem::create_directories(folder + "/Work/Notes");
+    std::ofstream(folder + "/Work/Notes/RERADIZ.CTL", std::ios::binary)
+        << support::controlFile({"5", "12-24-1991", "Y", "CHKDSK", "\\NOTES.TXT"});
+    for (const char* dir : {"\\WORK\\NOTES", "\\work\\notes"}) {
+        const Ran check = run(RERADIZ_CHECK_TOOL, "'" + folder + "' --date 1991-03-15 --dir '" +
+                                                      std::string(dir) + "'");
+        EXPECT_EQ(check.err, "") << dir;
+        EXPECT_NE(check.out.find("started in C:\\WORK\\NOTES."), std::string::npos) << check.out;
+        const Ran sim = run(RERADIZ_SIM_TOOL, "'" + folder + "' --date 1991-03-15 --dir '" +
+                                                  std::string(dir) + "' --format text");
+        EXPECT_EQ(sim.exitCode, 0) << dir << ": " << sim.err;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Leap days and the ends of the years DOS can report are days; the 29th of February
+// of a common year is not.
+TEST(DateOption, TakesEveryDayDosCanReport) {
+    for (const char* day : {"1992-02-29", "2000-02-29", "1980-01-01", "2099-12-31"}) {
+        const Ran ran = run(RERADIZ_SIM_TOOL, "'" + demo + "' --format text --date " + day);
+        EXPECT_EQ(ran.exitCode, 0) << day << ": " << ran.err;
+    }
+    for (const char* day : {"1991-02-29", "1900-02-28", "2100-01-01", "1991-13-01", "1991-1-01"}) {
+        const Ran ran = run(RERADIZ_SIM_TOOL, "'" + demo + "' --date " + day);
+        EXPECT_EQ(ran.exitCode, 2) << day;
+    }
+}
 
 TEST(CheckTool, DemoReadsCleanly) {
     const Ran ran = run(RERADIZ_CHECK_TOOL, "'" + demo + "'" + demoDay);
@@ -146,7 +251,7 @@ TEST(CheckTool, LineFeedsAloneExitOne) {
         << "10\n03-15-1991\nY\nCHKDSK\n\\NOTES.TXT\n";
     const Ran ran = run(RERADIZ_CHECK_TOOL, "'" + folder + "'" + demoDay);
     EXPECT_EQ(ran.exitCode, 1);
-    EXPECT_NE(ran.out.find("warning: line 1, column 3: a line ends with LF alone"),
+    EXPECT_NE(ran.out.find("warning lf-line-ends: line 1, column 3: a line ends with LF alone"),
               std::string::npos)
         << ran.out;
     std::filesystem::remove_all(folder);

@@ -8,57 +8,52 @@
 #include <string>
 
 #include "tools/check/check_report.h"
+#include "tools/command_line.h"
 #include "tools/date_option.h"
 
 namespace {
 
-constexpr int badUsage = 2;
+const tools::Tool tool{
+    "reradiz-check",
+    "DIR [--dir \\PATH] [--date YYYY-MM-DD]",
+    "Says how RERADIZ reads the RERADIZ.CTL of drive C: = DIR, what the runs on the day\n"
+    "checked and on the trigger date do, and warns of the traps in the file.\n"
+    "Exit 0: it reads cleanly and every file it names exists; 1: a run shows an error\n"
+    "or a warning applies; 2: bad usage.",
+    1,
+    1,
+    "a folder to use as drive C: is needed",
+    {{"--dir", "\\PATH", "the directory RERADIZ is started in (default \\)"},
+     {"--date", "YYYY-MM-DD", "the day to check, 1980 to 2099 (default today)"}}};
 
 int usage(const std::string& problem) {
-    std::fprintf(stderr,
-                 "reradiz-check: %s (usage: reradiz-check DIR [--dir \\PATH] [--date "
-                 "YYYY-MM-DD])\n",
-                 problem.c_str());
-    return badUsage;
+    std::fprintf(stderr, "reradiz-check: %s\n", problem.c_str());
+    return tools::badUsageExit;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const tools::CommandLine line = tools::readCommandLine(tool, argc, argv);
     check::CheckRequest request;
     request.day = tools::today();
-    bool folderGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--", 0) != 0) {
-            if (folderGiven)
-                return usage("one folder only: " + arg);
-            request.folder = arg;
-            folderGiven = true;
-            continue;
-        }
-        if (i + 1 >= argc)
-            return usage(arg + " needs a value");
-        const std::string value = argv[++i];
-        if (arg == "--date") {
-            try {
+    request.folder = line.positionals[0];
+    try {
+        for (const auto& [name, value] : line.options) {
+            if (name == "--date")
                 request.day = tools::parseDate(value);
-            } catch (const std::invalid_argument& bad) {
-                return usage(bad.what());
-            }
-        } else if (arg == "--dir") {
-            if (value.empty() || value[0] != '\\' || value.size() > 64)
-                return usage("--dir wants a path such as \\WORK: " + value);
-            request.directory = value;
-        } else {
-            return usage("unknown option " + arg);
+            else
+                request.directory = tools::parseDirectory(value);
         }
+    } catch (const std::exception& bad) {
+        return usage(bad.what());
     }
-    if (!folderGiven)
-        return usage("a folder to use as drive C: is needed");
     std::error_code error;
     if (!std::filesystem::is_directory(request.folder, error))
         return usage("no such folder: " + request.folder);
+    if (!tools::directoryOnDrive(request.folder, request.directory))
+        return usage("--dir " + request.directory + ": drive C: (" + request.folder +
+                     ") has no such directory");
     try {
         const check::CheckReport report = check::checkControlFile(request);
         std::fputs(report.text.c_str(), stdout);

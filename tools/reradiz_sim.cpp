@@ -15,6 +15,7 @@
 #include "platform/dos_functions.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/snapshot.h"
+#include "tools/command_line.h"
 #include "tools/date_option.h"
 #include "tools/view/screen_picture.h"
 #include "tools/view/sim_screen.h"
@@ -214,44 +215,58 @@ std::string faultTraceText(const sim::Machine& machine, const std::vector<FaultO
     return out;
 }
 
+const tools::Tool tool{
+    "reradiz-sim",
+    "FOLDER [options]",
+    "Runs RERADIZ on the simulated PC with FOLDER as drive C: and prints the machine as\n"
+    "the run left it (docs/reradiz-sim.md).",
+    1,
+    1,
+    "a folder to use as drive C: is needed",
+    {{"--date", "YYYY-MM-DD", "the date DOS reports, 1980 to 2099 (default today)"},
+     {"--dir", "\\PATH", "the current directory on C: (default \\)"},
+     {"--dos", "MAJOR.MINOR", "the DOS version (default 5.0)"},
+     {"--cpu", "8086|80286|80386", "the processor (default 80386)"},
+     {"--memory", "PARAGRAPHS", "the largest block DOS can give (default 0x9000)"},
+     {"--block", "PARAGRAPHS", "the block DOS loaded the program into (default all)"},
+     {"--fault", "FN:N:WHAT", "DOS function FN (hex) goes wrong on its Nth call; repeatable"},
+     {"--mode", "0|1|2|3|7", "the text mode at start (default 3)"},
+     {"--cursor", "ROW,COL", "the cursor at start, 1-based (default 1,1)"},
+     {"--env", "NAME=VALUE", "an environment entry; replaces COMSPEC=C:\\COMMAND.COM"},
+     {"--break-at", "TICK", "Ctrl+Break TICK timer ticks after start"},
+     {"--keys-at", "TICK:TEXT", "ordinary keys typed at TICK"},
+     {"--stop-at-tick", "N", "stop when N ticks have passed"},
+     {"--stop-at-exec", "N", "stop at the Nth load-and-execute call"},
+     {"--trace", nullptr, "list every DOS request, then where each --fault struck"},
+     {"--format", "raw|text|ansi", "how the screen is printed (ansi at a terminal, else raw)"},
+     {"--png", "FILE", "also write the screen as a PNG"},
+     {"--no-cursor", nullptr, "leave the cursor out of the PNG"}}};
+
 Options parse(int argc, char** argv) {
+    const tools::CommandLine line = tools::readCommandLine(tool, argc, argv);
     Options options;
     options.config.date = tools::today();
-    std::optional<std::string> folder;
+    const std::string folder = line.positionals[0];
     std::optional<std::pair<unsigned long, unsigned long>> cursor;
     bool environmentGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
+    for (const auto& [arg, value] : line.options) {
+        sim::Config& c = options.config;
         if (arg == "--trace") {
             options.trace = true;
-            continue;
-        }
-        if (arg == "--no-cursor") {
+        } else if (arg == "--no-cursor") {
             options.cursorDrawing = view::CursorDrawing::Left;
-            continue;
-        }
-        if (arg.rfind("--", 0) != 0) {
-            if (folder)
-                throw BadOption("one folder only: " + arg);
-            folder = arg;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            throw BadOption(arg + " needs a value");
-        }
-        std::string value = argv[++i];
-        sim::Config& c = options.config;
-        if (arg == "--date") {
+        } else if (arg == "--date") {
             try {
                 c.date = tools::parseDate(value);
             } catch (const std::invalid_argument& bad) {
                 throw BadOption(bad.what());
             }
         } else if (arg == "--dir") {
-            if (value.empty() || value[0] != '\\' || value.size() > 64) {
-                throw BadOption("--dir wants a path such as \\WORK: " + value);
+            try {
+                c.currentDirectory = tools::parseDirectory(value);
+            } catch (const tools::BadUsage& bad) {
+                throw BadOption(bad.what());
             }
-            c.currentDirectory = value;
         } else if (arg == "--dos") {
             size_t dot = value.find('.');
             if (dot == std::string::npos)
@@ -321,14 +336,15 @@ Options parse(int argc, char** argv) {
             throw BadOption("unknown option " + arg);
         }
     }
-    if (!folder) {
-        throw BadOption("usage: reradiz-sim FOLDER [options]");
-    }
     std::error_code error;
-    if (!std::filesystem::is_directory(*folder, error)) {
-        throw BadOption("no such folder: " + *folder);
+    if (!std::filesystem::is_directory(folder, error)) {
+        throw BadOption("no such folder: " + folder);
     }
-    options.config.driveFolder = *folder;
+    options.config.driveFolder = folder;
+    if (!tools::directoryOnDrive(folder, options.config.currentDirectory)) {
+        throw BadOption("--dir " + options.config.currentDirectory + ": drive C: (" + folder +
+                        ") has no such directory");
+    }
     const sim::Config& c = options.config;
     if (c.blockParagraphs && *c.blockParagraphs > c.memoryParagraphs) {
         throw BadOption("--block is larger than the --memory DOS can give: " +

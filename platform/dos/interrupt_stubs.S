@@ -62,8 +62,7 @@ callHook:
     movw %cs:interruptedStackPointer, %sp
     ret
 
-# Interrupt 09h: the glue answers with the far address to chain to, or 0 when the
-# keystroke was taken.
+# Interrupt 09h: the glue answers 1 when the keystroke was taken, 0 to chain.
     .globl keyboardEntry
 keyboardEntry:
     cmpb $0, %cs:hookActive
@@ -72,22 +71,16 @@ keyboardEntry:
     saveRegisters
     movw $dosKeyboardHook, %bx
     call callHook
-    movw %ax, %cs:keyboardChain
-    movw %dx, %cs:keyboardChain+2
+    movb %al, %cs:keyboardTaken
     restoreRegisters
     movb $0, %cs:hookActive
-    cmpw $0, %cs:keyboardChain
-    jne 2f
-    cmpw $0, %cs:keyboardChain+2
-    jne 2f
-1:
+    cmpb $0, %cs:keyboardTaken
+    je keyboardBusy
     iretw
+# Every keystroke the hook did not take, busy or not, goes on to the handler it
+# replaced, which acknowledges it and ends the interrupt: IRQ 1 never stays in
+# service. vectors.cpp sets the chain before the stub is put in place.
 keyboardBusy:
-    cmpw $0, %cs:keyboardChain
-    jne 2f
-    cmpw $0, %cs:keyboardChain+2
-    je 1b
-2:
     ljmpw *%cs:keyboardChain
 
 # Interrupt 24h: DOS hands over the error word in DI and takes the action in AL.
@@ -136,8 +129,11 @@ interruptedStackPointer:
     .word 0
 interruptedStackSegment:
     .word 0
+    .globl keyboardChain
 keyboardChain:
     .long 0
+keyboardTaken:
+    .byte 0
 hookActive:
     .byte 0
 criticalErrorAction:

@@ -2,6 +2,7 @@
 // interrupts disabled (machine.S), so no interrupt can find it half written.
 #include "platform/dos/real_mode.h"
 #include "platform/hardware.h"
+#include "platform/hooks.h"
 #include "platform/services.h"
 
 // The entry stubs in interrupt_stubs.S.
@@ -9,6 +10,8 @@ extern "C" char keyboardEntry[];
 extern "C" char criticalErrorEntry[];
 extern "C" char numericExceptionEntry[];
 extern "C" char emulatorEntry[];
+// Where the keyboard stub chains to.
+extern "C" platform::FarPointer keyboardChain;
 
 namespace platform {
 
@@ -29,6 +32,9 @@ FarPointer hookEntry(uint8_t vector) {
     const char* entry = emulatorEntry;
     switch (vector) {
         case HookedVector::keyboard:
+            // Set before the stub is in place, so that it can chain from its first
+            // keystroke on, even one that comes while another stub runs.
+            keyboardChain = reradiz::savedVector(vector);
             entry = keyboardEntry;
             break;
         case HookedVector::criticalError:

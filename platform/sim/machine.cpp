@@ -343,6 +343,10 @@ uint16_t Machine::coprocessorControlWord() const {
     return pc_->coprocessorWord;
 }
 
+uint16_t Machine::coprocessorControlWordAtStart() const {
+    return pc_->config.coprocessorControlWord;
+}
+
 bool Machine::interruptsEnabled() const {
     return pc_->interrupts.enabled();
 }

@@ -44,9 +44,9 @@ constexpr uint64_t clocksPerTick = hardware::ticksPerSecondDivisor;
 constexpr uint64_t serviceCostClocks = 40;
 
 // Paragraphs of the program's loaded image (PSP, code, data and stack) as this
-// machine reports them: about 13 KiB, what RERADIZ.EXE takes (815 paragraphs; a
+// machine reports them: about 12 KiB, what RERADIZ.EXE takes (778 paragraphs; a
 // test holds this against the built program's header).
-constexpr uint16_t simulatedImageParagraphs = 0x032F;
+constexpr uint16_t simulatedImageParagraphs = 0x030A;
 
 // Memory the stand-in command interpreter needs outside the program's block,
 // environment copy included: about what a DOS 5 interpreter takes to load.
@@ -80,6 +80,8 @@ struct Config {
     // the environment's room holds non-zero bytes, up to the memory block behind it.
     bool environmentClosed = true;
     uint8_t videoMode = 3;  // 0, 1, 2, 3 or 7
+    // The mode was set with the keep-screen bit, which service 0Fh reports with it.
+    bool modeSetKeepingScreen = false;
     uint8_t activePage = 0;
     uint8_t cursorRow = 0;  // 0-based, on the active page
     uint8_t cursorColumn = 0;
@@ -225,6 +227,7 @@ class Machine {
     std::vector<uint16_t> keyboardBuffer() const;  // keystrokes waiting, oldest first
     uint8_t shiftFlags() const;
     uint16_t coprocessorControlWord() const;
+    uint16_t coprocessorControlWordAtStart() const;
     bool interruptsEnabled() const;
     std::vector<uint16_t> openHandles() const;
     uint8_t memoryByte(uint32_t linearAddress) const;

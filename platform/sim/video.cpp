@@ -51,6 +51,8 @@ void initVideo(Memory& m, const Config& config) {
                                                      ? monochromeControllerPort
                                                      : colourControllerPort);
     m.setBiosByte(BiosData::lastRow, screenRows - 1);
+    m.setBiosByte(BiosData::videoControl,
+                  config.modeSetKeepingScreen ? hardware::keepScreenModeBit : 0);
 }
 
 uint32_t cellAddress(const Config& config, uint8_t row, uint8_t column) {

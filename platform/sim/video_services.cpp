@@ -14,7 +14,9 @@ namespace Service = ::VideoService;
 
 VideoState getVideoMode() {
     Pc& m = serviceCall();
-    VideoState state{m.memory.biosByte(BiosData::videoMode),
+    // The BIOS keeps the mode and the keep-screen bit apart and reports them together.
+    const uint8_t kept = m.memory.biosByte(BiosData::videoControl) & hardware::keepScreenModeBit;
+    VideoState state{static_cast<uint8_t>(m.memory.biosByte(BiosData::videoMode) | kept),
                      m.memory.biosByte(BiosData::activePage)};
     note(m, sim::VideoCall{Service::getMode, state.page, state.mode});
     return state;

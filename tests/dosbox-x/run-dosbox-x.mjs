@@ -10,6 +10,8 @@
 //   node run-dosbox-x.mjs --modules DIR --drive DIR --batch NAME.BAT
 //                         [--cpu 8086|286|386] [--dos 5.00] [--timeout SECONDS]
 //
+// --help or -h prints the usage; a bad command line gets one line on stderr and exit
+// code 2.
 // DIR for --modules is the node_modules folder tools/install-deps filled.
 import { createRequire } from "node:module";
 import fs from "node:fs";
@@ -22,16 +24,47 @@ const endMarker = "]]";
 const ladderName = "RCLADDER.BAT";
 const ownEntries = new Set([".jsdos", ladderName]);
 
+// The options, with the usage --help prints made of the same table.
+const optionTable = [
+  ["--modules", "DIR", "the node_modules folder tools/install-deps filled", null],
+  ["--drive", "DIR", "the folder that is drive C:", null],
+  ["--batch", "NAME.BAT", "the batch file on C: to run", /^[^\\/:]+\.BAT$/i],
+  ["--cpu", "8086|286|386", "the processor (default 386)", /^(8086|286|386)$/],
+  ["--dos", "MAJOR.MINOR", "the DOS version the shell reports (default 5.00)", /^[1-9]\.[0-9]{1,2}$/],
+  ["--timeout", "SECONDS", "how long the batch may take (default 60)", /^[1-9][0-9]{0,3}$/],
+];
+
+function usage() {
+  const lines = [
+    "usage: node run-dosbox-x.mjs --modules DIR --drive DIR --batch NAME.BAT [options]",
+    "Boots DOSBox-X headless with DIR as drive C:, runs the batch and prints one JSON object.",
+    "",
+    "options:",
+  ];
+  for (const [name, value, help] of optionTable) lines.push(`  ${`${name} ${value}`.padEnd(24)}${help}`);
+  lines.push(`  ${"-h, --help".padEnd(24)}print this and exit`);
+  return lines.join("\n") + "\n";
+}
+
+class BadUsage extends Error {}
+
+// Returns null when --help or -h was asked for.
 function parseArguments(argv) {
   const options = { cpu: "386", dos: "5.00", timeout: "60" };
-  for (let i = 0; i < argv.length; i += 2) {
-    if (!argv[i].startsWith("--") || i + 1 >= argv.length) {
-      throw new Error(`unexpected argument ${argv[i]}`);
+  for (let i = 0; i < argv.length; ++i) {
+    if (argv[i] === "--help" || argv[i] === "-h") return null;
+    const known = optionTable.find(([name]) => name === argv[i]);
+    if (!known) {
+      throw new BadUsage(argv[i].startsWith("-") ? `unknown option ${argv[i]}` : `unexpected argument ${argv[i]}`);
     }
-    options[argv[i].slice(2)] = argv[i + 1];
+    const [name, value, , shape] = known;
+    if (i + 1 >= argv.length) throw new BadUsage(`${name} needs a value: ${value}`);
+    const given = argv[++i];
+    if (shape && !shape.test(given)) throw new BadUsage(`${name} wants ${value}: ${given}`);
+    options[name.slice(2)] = given;
   }
   for (const required of ["modules", "drive", "batch"]) {
-    if (!options[required]) throw new Error(`--${required} is missing`);
+    if (!options[required]) throw new BadUsage(`--${required} is missing`);
   }
   return options;
 }
@@ -132,10 +165,22 @@ async function run(options) {
   return result;
 }
 
-let output;
+let options;
 try {
-  output = await run(parseArguments(process.argv.slice(2)));
+  options = parseArguments(process.argv.slice(2));
 } catch (error) {
-  output = { console: "", returnCode: null, files: {}, problem: String(error?.stack ?? error) };
+  if (!(error instanceof BadUsage)) throw error;
+  process.stderr.write(`run-dosbox-x.mjs: ${error.message}\n`);
+  process.exit(2);
 }
-process.stdout.write(JSON.stringify(output) + "\n", () => process.exit(output.problem ? 1 : 0));
+if (options === null) {
+  process.stdout.write(usage(), () => process.exit(0));
+} else {
+  let output;
+  try {
+    output = await run(options);
+  } catch (error) {
+    output = { console: "", returnCode: null, files: {}, problem: String(error?.stack ?? error) };
+  }
+  process.stdout.write(JSON.stringify(output) + "\n", () => process.exit(output.problem ? 1 : 0));
+}

@@ -102,11 +102,12 @@ TEST(DosboxScenario, TriggerDateShowsTheReminderCountsDownAndRunsTheAfterCommand
 
     // DOSBox's coprocessor starts in its initial state, 037Fh. A command runs with
     // every exception masked (133Fh with bit 6 as found); afterwards the program
-    // unmasks invalid operation, zero divide and overflow (1332h with bit 6 as found).
+    // unmasks invalid operation, zero divide and overflow (1332h with bit 6 as found)
+    // until it ends and gives back the word it found.
     ASSERT_EQ(atStart.coprocessorControlBefore, 0x037F);
     EXPECT_EQ(during->header.coprocessorControlBefore, 0x137F)
         << "control word while the command runs";
-    EXPECT_EQ(atStart.coprocessorControlAfter, 0x1372) << "control word the program left";
+    EXPECT_EQ(atStart.coprocessorControlAfter, 0x037F) << "control word the program left";
 
     expectClosingScreen(*outcome.capture);
     expectCursorAt(*outcome.capture, 19, 1);
@@ -172,7 +173,8 @@ TEST(DosboxScenario, TheDemoMatchesItsGoldenScreens) {
 
 // Started in 40-column colour and in monochrome text, the closing screen is the one
 // the golden files show for those modes. Every cell is the program's: the screen was
-// cleared before it started. Mode 3 is the scenarios above.
+// cleared before it started. Mode 3 is the scenarios above. Mode 81h is mode 1 set
+// with the keep-screen bit, which the BIOS then reports along with the mode.
 class DosboxClosingScreen : public testing::TestWithParam<int> {};
 
 TEST_P(DosboxClosingScreen, MatchesTheGoldenScreenOfTheMode) {
@@ -181,12 +183,14 @@ TEST_P(DosboxClosingScreen, MatchesTheGoldenScreenOfTheMode) {
     const Outcome outcome = runOrFail(scenario);
     ASSERT_TRUE(outcome.capture);
     EXPECT_EQ(outcome.capture->header.videoMode, GetParam()) << "the mode did not take";
-    golden::expectScreen(screenState(*outcome.capture),
-                         "closing_mode" + std::to_string(GetParam()));
+    sim::ScreenState screen = screenState(*outcome.capture);
+    screen.videoMode &= ~unsigned{hardware::keepScreenModeBit};
+    golden::expectScreen(screen, "closing_mode" + std::to_string(screen.videoMode));
     expectCleanEnd(*outcome.capture);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DosboxClosingScreen, testing::Values(1, 7),
+INSTANTIATE_TEST_SUITE_P(Modes, DosboxClosingScreen,
+                         testing::Values(1, 7, 1 | hardware::keepScreenModeBit),
                          [](const testing::TestParamInfo<int>& mode) {
                              return "Mode" + std::to_string(mode.param);
                          });

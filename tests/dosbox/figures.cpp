@@ -15,7 +15,7 @@
 //     critical error in the after-command (the critical-error hook's), and the margin
 //     each stack keeps over the deepest use;
 //   - the bytes per object and per function or data object, from the link map.
-// Usage: reradiz-dos-figures [runs]
+// Usage: reradiz-dos-figures [RUNS]; --help or -h prints it.
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -31,6 +31,7 @@
 #include "platform/hardware.h"
 #include "tests/dosbox/dosbox_session.h"
 #include "tests/dosbox/exe_header.h"
+#include "tools/command_line.h"
 
 namespace {
 
@@ -272,8 +273,31 @@ std::string trimmed(const std::string& name) {
 
 }  // namespace
 
+const tools::Tool tool{
+    "reradiz-dos-figures",
+    "[RUNS]",
+    "Prints figures of RERADIZ.EXE measured in DOSBox: its size, the memory it\n"
+    "keeps while a command runs, the countdown's wall time over RUNS runs\n"
+    "(default 3, at most 100), the depth of its stacks and the bytes per object.",
+    1,
+    0,
+    "",
+    {}};
+
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+    const tools::CommandLine line = tools::readCommandLine(tool, argc, argv);
+    int runs = 3;
+    if (!line.positionals.empty()) {
+        const std::string& text = line.positionals[0];
+        if (text.empty() || text.size() > 3 ||
+            text.find_first_not_of("0123456789") != std::string::npos || std::stoi(text) < 1 ||
+            std::stoi(text) > 100) {
+            std::fprintf(stderr, "reradiz-dos-figures: RUNS is a number from 1 to 100: %s\n",
+                         text.c_str());
+            return tools::badUsageExit;
+        }
+        runs = std::stoi(text);
+    }
     const std::string missing = missingTools(false);
     if (!missing.empty()) {
         std::fprintf(stderr, "not installed or not built: %s\n", missing.c_str());

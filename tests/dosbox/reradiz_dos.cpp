@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +18,8 @@
 #include "tests/dosbox/capture_screen.h"
 #include "tests/dosbox/dosbox_session.h"
 #include "tests/dosbox/run_progress.h"
+#include "tools/command_line.h"
+#include "tools/date_option.h"
 #include "tools/view/screen_picture.h"
 #include "tools/view/sim_screen.h"
 #include "tools/view/terminal_view.h"
@@ -27,67 +28,76 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const tools::Tool tool{
+    "reradiz-dos",
+    "FOLDER [options]",
+    "Runs RERADIZ.EXE in DOSBox on a copy of FOLDER as drive C: and prints the screen\n"
+    "it ended on, in the forms of reradiz-sim (docs/pictures.md).",
+    1,
+    1,
+    "a folder to use as drive C: is needed",
+    {{"--date", "YYYY-MM-DD", "the date DOS reports, 1980 to 2099 (default today)"},
+     {"--dir", "\\PATH", "the current directory on C: (default \\)"},
+     {"--window", nullptr, "show DOSBox's window (the default with a display and no CI)"},
+     {"--headless", nullptr, "run DOSBox without a window"},
+     {"--format", "raw|text|ansi", "how the screen is printed (ansi at a terminal, else raw)"},
+     {"--png", "FILE", "also write the screen as a PNG"},
+     {"--no-cursor", nullptr, "leave the cursor out of the PNG"}}};
+
 int usage(const std::string& problem) {
     std::fprintf(stderr, "reradiz-dos: %s\n", problem.c_str());
-    std::fprintf(
-        stderr,
-        "usage: reradiz-dos FOLDER [--date YYYY-MM-DD] [--dir \\PATH] [--window|--headless]\n"
-        "                   [--format raw|text|ansi] [--png FILE] [--no-cursor]\n");
-    return 2;
-}
-
-std::string todayDate() {
-    std::time_t now = std::time(nullptr);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
-    return text;
+    return tools::badUsageExit;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        return usage("a folder to use as drive C: is needed");
-    }
-    fs::path folder = argv[1];
-    if (!fs::is_directory(folder)) {
-        return usage("not a folder: " + folder.string());
+    const tools::CommandLine line = tools::readCommandLine(tool, argc, argv);
+    fs::path folder = line.positionals[0];
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        return usage("no such folder: " + folder.string());
     }
     dosbox::Scenario scenario;
-    std::string date = todayDate();
+    platform::DosDate day = tools::today();
+    std::string directory = "\\";
     bool window = std::getenv("DISPLAY") != nullptr && std::getenv("CI") == nullptr;
     view::OutputFormat format = view::defaultOutputFormat(STDOUT_FILENO);
     std::string pngFile;
     view::CursorDrawing cursorDrawing = view::CursorDrawing::AsShown;
-    for (int i = 2; i < argc; ++i) {
-        std::string option = argv[i];
-        if (option == "--date" && i + 1 < argc) {
-            date = argv[++i];
-        } else if (option == "--dir" && i + 1 < argc) {
-            std::string dir = argv[++i];
-            while (!dir.empty() && (dir.front() == '\\' || dir.front() == '/')) {
-                dir.erase(0, 1);
+    try {
+        for (const auto& [option, value] : line.options) {
+            if (option == "--date") {
+                day = tools::parseDate(value);
+            } else if (option == "--dir") {
+                directory = tools::parseDirectory(value);
+            } else if (option == "--window") {
+                window = true;
+            } else if (option == "--headless") {
+                window = false;
+            } else if (option == "--format") {
+                if (!view::parseOutputFormat(value, format))
+                    return usage("--format is raw, text or ansi: " + value);
+            } else if (option == "--png") {
+                pngFile = value;
+            } else {
+                cursorDrawing = view::CursorDrawing::Left;
             }
-            for (char& c : dir) {
-                c = c == '\\' ? '/' : c;
-            }
-            scenario.directory = dir;
-        } else if (option == "--window") {
-            window = true;
-        } else if (option == "--headless") {
-            window = false;
-        } else if (option == "--format" && i + 1 < argc) {
-            if (!view::parseOutputFormat(argv[++i], format))
-                return usage(std::string("--format is raw, text or ansi: ") + argv[i]);
-        } else if (option == "--png" && i + 1 < argc) {
-            pngFile = argv[++i];
-        } else if (option == "--no-cursor") {
-            cursorDrawing = view::CursorDrawing::Left;
-        } else {
-            return usage("unknown option " + option);
         }
+    } catch (const std::exception& bad) {
+        return usage(bad.what());
     }
-    scenario.date = date + " 09:00:00";
+    if (!tools::directoryOnDrive(folder.string(), directory)) {
+        return usage("--dir " + directory + ": drive C: (" + folder.string() +
+                     ") has no such directory");
+    }
+    // The harness takes the directory below the root, with the host's separators.
+    scenario.directory = directory.substr(1);
+    for (char& c : scenario.directory)
+        c = c == '\\' ? '/' : c;
+    char dateText[16];
+    std::snprintf(dateText, sizeof dateText, "%04u-%02u-%02u", day.year, day.month, day.day);
+    scenario.date = std::string(dateText) + " 09:00:00";
     scenario.window = window;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file()) {

@@ -105,6 +105,8 @@ inline void expectCleanEnd(const Capture& capture) {
     EXPECT_EQ(capture.endKind(), 0) << "0 = ended normally (not by Ctrl+C or a critical error)";
     EXPECT_EQ(capture.header.cursorShape, capture.header.cursorShapeBefore)
         << "cursor shape at the end";
+    EXPECT_EQ(capture.header.coprocessorControlAfter, capture.header.coprocessorControlBefore)
+        << "coprocessor control word at the end";
     for (int vector = 0; vector < capture::vectorCount; ++vector) {
         if (vector == terminateAddressVector)
             continue;

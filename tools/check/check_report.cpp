@@ -7,6 +7,7 @@
 
 #include "platform/sim/cp437.h"
 #include "reminder/number_syntax.h"
+#include "reminder/step_location.h"
 #include "tools/check/control_reading.h"
 #include "tools/check/program_runs.h"
 #include "tools/date_option.h"
@@ -92,15 +93,6 @@ std::optional<fs::path> hostPath(const std::string& folder, const std::string& d
     return at;
 }
 
-long daysFromCivil(int year, unsigned month, unsigned day) {
-    year -= month <= 2;
-    const long era = (year >= 0 ? year : year - 399) / 400;
-    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<long>(dayOfEra) - 719468;
-}
-
 std::string dosDateText(platform::DosDate date) {
     char text[16];
     std::snprintf(text, sizeof text, "%02u-%02u-%04u", date.month, date.day, date.year);
@@ -136,8 +128,14 @@ std::optional<platform::DosDate> matchableDate(const std::string& text, std::str
         why = "DOS reports the years 1980 to 2099 only";
         return std::nullopt;
     }
-    if (month < 1 || month > 12 || day < 1 || day > tools::daysInMonth(year, month)) {
-        why = "there is no such day";
+    if (month > 12 && tools::calendarDay(year, day, month).ok()) {
+        why = "there is no month " + std::to_string(month) + ": the order is month-day-year, so " +
+              std::to_string(month) + " " + monthNames[day - 1] + " " + std::to_string(year) +
+              " is written " + text.substr(3, 2) + "-" + text.substr(0, 2) + "-" + text.substr(6);
+        return std::nullopt;
+    }
+    if (!tools::calendarDay(year, month, day).ok()) {
+        why = "there is no such day (the order is month-day-year)";
         return std::nullopt;
     }
     return platform::DosDate{static_cast<uint16_t>(year), static_cast<uint8_t>(month),
@@ -150,6 +148,13 @@ class Writer {
 
     void line(const std::string& text) { report_.text += text + "\n"; }
 
+    // An empty line between parts, one however many parts between say nothing.
+    void gap() {
+        const std::string& text = report_.text;
+        if (text.size() < 2 || text.compare(text.size() - 2, 2, "\n\n") != 0)
+            line("");
+    }
+
     std::string at(size_t offset) const {
         const LineColumn place = lineColumnOf(bytes_, offset);
         return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
@@ -157,7 +162,7 @@ class Writer {
 
     void warn(const char* trap, const std::string& text) {
         report_.findings.push_back(Finding{trap, text});
-        line("warning: " + text);
+        line("warning " + std::string(trap) + ": " + text);
     }
 
   private:
@@ -193,9 +198,6 @@ std::string describeNumber(const std::string& raw, const Reading& full) {
             collected += byte;
     }
     const int16_t value = full.delaySeconds;
-    if (full.overflow) {
-        return "outside -32768 to 32767: the program stops with Error 6 right after reading it";
-    }
     std::string what;
     if (collected.empty()) {
         what = "no digits, so 0";
@@ -229,7 +231,20 @@ struct Context {
     Reading full;
     std::vector<ValuePlace> places;
     std::optional<platform::DosDate> trigger;
+    bool overflow = false;  // delaySeconds stops the run with Error 6 right after it is read
+    ProgramRun dayRun;      // the run on the day checked
+    ProgramRun triggerRun;  // the run on the trigger date: dayRun when that is the day checked
+    bool triggerIsDay = false;
 };
+
+// Whether a run stopped with a run-time error before the step at `location`.
+bool stopsBefore(const ProgramRun& run, uint16_t location) {
+    return run.errorNumber != 0 && (!run.location || *run.location < location);
+}
+
+std::string stopText(const ProgramRun& run) {
+    return "the run stops with Error " + std::to_string(run.errorNumber);
+}
 
 void checkLineEnds(const Context& c, Writer& out) {
     const std::string& b = c.bytes;
@@ -255,15 +270,21 @@ void checkLineEnds(const Context& c, Writer& out) {
 }
 
 void describeValues(const Context& c, Writer& out) {
-    out.line("");
+    out.gap();
     for (size_t index = 0; index < c.full.valuesRead; ++index) {
         const ValuePlace& place = c.places[index];
         std::string text = "  " + out.at(place.first) + ": " + valueNames[index] + " = ";
         if (index == 0) {
             const std::string raw =
                 place.empty ? "" : c.bytes.substr(place.first, place.last - place.first + 1);
-            text += std::to_string(c.full.delaySeconds) + ", from " + shown(raw) + ": " +
-                    describeNumber(raw, c.full);
+            if (c.overflow) {
+                text += shown(raw) +
+                        " as written: outside -32768 to 32767, so the run stops with Error 6 "
+                        "right after reading it";
+            } else {
+                text += std::to_string(c.full.delaySeconds) + ", from " + shown(raw) + ": " +
+                        describeNumber(raw, c.full);
+            }
         } else {
             text += shown(c.full.texts[index - 1]);
         }
@@ -273,10 +294,17 @@ void describeValues(const Context& c, Writer& out) {
         }
         out.line(text);
     }
-    if (c.full.valuesRead < valueCount) {
-        out.line("  " + std::string(valueNames[c.full.valuesRead]) +
-                 ": none; the readers stop with Error " + std::to_string(c.full.errorNumber) +
-                 " (" + errorMeaning(c.full.errorNumber) + ")");
+    if (c.overflow) {
+        out.line(
+            "  the run reads nothing after it: triggerDate, runAfter, afterCommand and "
+            "reminderFile are never read");
+    } else if (c.full.valuesRead < valueCount) {
+        // Values 4 and 5 are read on the trigger date only.
+        const bool reminderRunOnly = c.full.valuesRead >= 3;
+        out.line("  " + std::string(valueNames[c.full.valuesRead]) + ": none; " +
+                 (reminderRunOnly ? "on the trigger date " : "") +
+                 "the run stops here with Error " + std::to_string(c.full.errorNumber) + " (" +
+                 errorMeaning(c.full.errorNumber) + ")");
     }
 }
 
@@ -293,13 +321,17 @@ void describeDate(const Context& c, Writer& out) {
                                       " can never match, so the reminder never shows");
         return;
     }
-    const long away = daysFromCivil(c.trigger->year, c.trigger->month, c.trigger->day) -
-                      daysFromCivil(c.request.day.year, c.request.day.month, c.request.day.day);
+    const long away = tools::daysBetween(c.request.day, *c.trigger);
+    const bool typed = !c.triggerRun.commands.empty();
+    const std::string shows =
+        typed ? "the reminder is typed" : stopText(c.triggerRun) + " before the reminder is typed";
     std::string when =
-        away == 0 ? "that is the day checked: the reminder shows"
+        away == 0 ? "that is the day checked: " + shows
         : away > 0
             ? std::to_string(away) + (away == 1 ? " day" : " days") + " after the day checked"
             : std::to_string(-away) + (away == -1 ? " day" : " days") + " before the day checked";
+    if (away != 0 && !typed)
+        when += "; on it " + stopText(c.triggerRun) + " before the reminder is typed";
     out.line("triggerDate is " + spokenDate(*c.trigger) + ", a date the program can match; " +
              when + ".");
     if (away < 0) {
@@ -316,13 +348,25 @@ void describeRunAfter(const Context& c, Writer& out) {
     std::string text = suppressed ? "runAfter is exactly \"N\": the after-command does not run"
                                   : "runAfter " + shown(runAfter) +
                                         " is not exactly \"N\": the after-command runs";
-    if (!c.trigger)
+    if (!c.trigger) {
         text += " (on the trigger date, which never comes)";
+    } else if (stopsBefore(c.triggerRun, reradiz::StepLocation::runAfterCommand)) {
+        // The switch is tested after the countdown; a run that stops sooner never gets there.
+        text = "runAfter " + shown(runAfter) + " is never tested: on the trigger date " +
+               stopText(c.triggerRun) + " before the after-command";
+    }
     out.line(text + ".");
     std::string trimmed = runAfter;
     while (!trimmed.empty() && trimmed.back() == ' ')
         trimmed.pop_back();
-    if (!suppressed && upper(trimmed) == "N") {
+    while (!trimmed.empty() && trimmed.front() == ' ')
+        trimmed.erase(0, 1);
+    if (runAfter.empty()) {
+        out.warn(Trap::emptyRunAfter,
+                 out.at(c.places[2].first) +
+                     ": runAfter is empty; only a capital N alone switches the after-command "
+                     "off, so it runs");
+    } else if (!suppressed && (upper(trimmed) == "N" || upper(trimmed) == "NO")) {
         out.warn(Trap::almostN, out.at(c.places[2].first) + ": runAfter " + shown(runAfter) +
                                     " looks like N but is not exactly \"N\" (one capital "
                                     "letter, nothing after it), so the after-command runs");
@@ -346,12 +390,15 @@ void checkJoin(const Context& c, Writer& out) {
         out.warn(Trap::joinDoubleSeparator,
                  out.at(c.places[4].first) + ": reminderFile " + shown(reminderFile) +
                      " is put behind " + c.startDir +
-                     ", which ends in a backslash already: " + shown(joined));
+                     ", which ends in a backslash already: " + shown(joined) + ". Write " +
+                     reminderFile.substr(1) + " to name " + c.startDir + reminderFile.substr(1));
     }
 }
 
 void checkBytes(const Context& c, Writer& out) {
-    const size_t neededEnd = c.full.valuesRead == valueCount ? c.places[4].last : c.bytes.size();
+    const size_t neededEnd = c.overflow                        ? c.places[0].last
+                             : c.full.valuesRead == valueCount ? c.places[4].last
+                                                               : c.bytes.size();
     const size_t z = c.bytes.find(ctrlZ);
     if (z != std::string::npos && z <= neededEnd) {
         out.warn(Trap::ctrlZ, out.at(z) +
@@ -412,7 +459,7 @@ void checkBytes(const Context& c, Writer& out) {
     }
 }
 
-void describeRun(const std::string& title, const ProgramRun& run, Writer& out, bool& anyError) {
+void describeRun(const std::string& title, const ProgramRun& run, Writer& out) {
     if (run.errorNumber == 0) {
         out.line(title + ": no run-time error" + (run.ended ? "." : "; the run did not end."));
         return;
@@ -420,13 +467,13 @@ void describeRun(const std::string& title, const ProgramRun& run, Writer& out, b
     std::string text = title + ": " + run.report + ": " + errorMeaning(run.errorNumber);
     if (run.location)
         text += ", at " + stepName(*run.location);
-    out.line(text + ".");
-    anyError = true;
+    out.warn(Trap::runError, text);
 }
 
 void describeCommands(const Context& c, const ProgramRun& triggerRun, Writer& out) {
     if (c.full.valuesRead < 2) {
-        out.line("No command line is given: the program stops before it compares the date.");
+        out.line("No command line is given: " + stopText(c.dayRun) +
+                 " before it compares the date.");
         return;
     }
     if (!c.trigger) {
@@ -435,7 +482,7 @@ void describeCommands(const Context& c, const ProgramRun& triggerRun, Writer& ou
     }
     out.line("On " + dosDateText(*c.trigger) + " the interpreter gets:");
     if (triggerRun.commands.empty())
-        out.line("  no command line: the run stops before the TYPE command.");
+        out.line("  no command line: " + stopText(triggerRun) + " before the TYPE command.");
     for (const CommandLine& command : triggerRun.commands) {
         out.line("  " + command.interpreter + " " + shown(command.text));
     }
@@ -461,8 +508,21 @@ void describeCommands(const Context& c, const ProgramRun& triggerRun, Writer& ou
     if (typed.rfind(prefix, 0) == 0) {
         typed = typed.substr(prefix.size());
         typed = typed.substr(0, typed.find_first_of(" \t"));
+        const size_t doubled = typed.find("\\\\");
+        std::string collapsed = typed;
+        for (size_t at; (at = collapsed.find("\\\\")) != std::string::npos;)
+            collapsed.erase(at, 1);
         if (hostPath(c.request.folder, typed)) {
             out.line("The reminder file " + typed + " exists.");
+        } else if (doubled != std::string::npos && hostPath(c.request.folder, collapsed)) {
+            // The shells of DOSBox and DOSBox-X take two backslashes in a row as one;
+            // the simulated PC's interpreter names no file that way.
+            out.line("TYPE gets " + typed +
+                     ", with two backslashes in a row. DOSBox and "
+                     "DOSBox-X read the two as one and type " +
+                     collapsed +
+                     ", which exists; the simulated PC's interpreter does not, and answers "
+                     "\"File not found\".");
         } else {
             out.warn(Trap::missingFile, out.at(c.places[4].first) + ": the reminder file " + typed +
                                             " does not exist; TYPE shows \"File not found\"");
@@ -490,47 +550,49 @@ CheckReport checkControlFile(const CheckRequest& request) {
         (c.startDir.back() == '\\' ? c.startDir : c.startDir + "\\") + "RERADIZ.CTL";
     out.line("Checking " + controlPath + " for " + dosDateText(request.day) + ", started in " +
              c.startDir + ".");
-    bool anyError = false;
     const std::optional<fs::path> file = hostPath(request.folder, controlPath);
     if (!file || !fs::is_regular_file(*file)) {
-        report.findings.push_back(Finding{Trap::noControlFile, "no RERADIZ.CTL in " + c.startDir});
-        out.line("There is no RERADIZ.CTL in " + c.startDir + ".");
+        out.warn(Trap::noControlFile, "there is no RERADIZ.CTL in " + c.startDir);
         describeRun("On the day checked",
-                    runProgramOn(request.folder, request.directory, request.day), out, anyError);
+                    runProgramOn(request.folder, request.directory, request.day), out);
         report.exitCode = 1;
         return report;
     }
     std::ifstream in(*file, std::ios::binary);
     c.bytes.assign(std::istreambuf_iterator<char>(in), {});
     c.full = readValues(c.bytes, valueCount);
+    if (c.full.overflow) {
+        // The run ends at the check right after the number: nothing later is read.
+        c.overflow = true;
+        c.full.valuesRead = 1;
+        c.full.texts.clear();
+        c.full.errorNumber = 6;
+    }
     c.places = placeValues(c.bytes, c.full);
     if (c.full.valuesRead >= 2) {
         std::string why;
         c.trigger = matchableDate(c.full.texts[0], why);
     }
+    c.dayRun = runProgramOn(request.folder, request.directory, request.day);
+    c.triggerRun = c.dayRun;
+    c.triggerIsDay = c.trigger && c.trigger->year == request.day.year &&
+                     c.trigger->month == request.day.month && c.trigger->day == request.day.day;
+    if (c.trigger && !c.triggerIsDay)
+        c.triggerRun = runProgramOn(request.folder, request.directory, *c.trigger);
     out.line(std::to_string(c.bytes.size()) + " bytes; the values as the program reads them:");
     describeValues(c, out);
-    out.line("");
+    out.gap();
     checkLineEnds(c, out);
     describeDate(c, out);
     describeRunAfter(c, out);
     checkJoin(c, out);
     checkBytes(c, out);
-    out.line("");
-    const ProgramRun dayRun = runProgramOn(request.folder, request.directory, request.day);
-    ProgramRun triggerRun = dayRun;
-    const bool triggerIsDay = c.trigger && c.trigger->year == request.day.year &&
-                              c.trigger->month == request.day.month &&
-                              c.trigger->day == request.day.day;
-    if (c.trigger && !triggerIsDay)
-        triggerRun = runProgramOn(request.folder, request.directory, *c.trigger);
-    describeCommands(c, triggerRun, out);
-    out.line("");
-    describeRun("On the day checked, " + dosDateText(request.day), dayRun, out, anyError);
-    if (c.trigger && !triggerIsDay)
-        describeRun("On the trigger date, " + dosDateText(*c.trigger), triggerRun, out, anyError);
-    if (anyError)
-        report.findings.push_back(Finding{Trap::runError, "the run shows a run-time error"});
+    out.gap();
+    describeCommands(c, c.triggerRun, out);
+    out.gap();
+    describeRun("On the day checked, " + dosDateText(request.day), c.dayRun, out);
+    if (c.trigger && !c.triggerIsDay)
+        describeRun("On the trigger date, " + dosDateText(*c.trigger), c.triggerRun, out);
     report.exitCode = report.findings.empty() ? 0 : 1;
     out.line(report.exitCode == 0
                  ? "The file reads cleanly, and every file it names is there."

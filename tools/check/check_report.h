@@ -22,6 +22,7 @@ namespace Trap {
 constexpr const char* lineFeedsAlone = "lf-line-ends";
 constexpr const char* carriageReturnsAlone = "cr-line-ends";
 constexpr const char* almostN = "runafter-almost-n";
+constexpr const char* emptyRunAfter = "runafter-empty";
 constexpr const char* joinWithoutSeparator = "join-without-separator";
 constexpr const char* joinDoubleSeparator = "join-double-separator";
 constexpr const char* dateShape = "date-shape";
