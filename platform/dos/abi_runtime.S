@@ -80,6 +80,26 @@ srFromFlags:
 3:
     ret
 
+# --- The end of a function --------------------------------------------------------
+# The registers a function saved, popped in the order it pushed them and then its
+# return: a function that saved r8 to r10 jumps to __msp_epilogue_r8, and so on.
+    .section .text.abi.epilogue,"ax",@progbits
+    .globl __msp_epilogue_r4, __msp_epilogue_r5, __msp_epilogue_r6, __msp_epilogue_r7
+    .globl __msp_epilogue_r8
+__msp_epilogue_r4:
+    popw __r4
+__msp_epilogue_r5:
+    popw __r5
+__msp_epilogue_r6:
+    popw __r6
+__msp_epilogue_r7:
+    popw __r7
+__msp_epilogue_r8:
+    popw __r8
+    pop %di
+    pop %si
+    ret
+
 # --- Multiply ----------------------------------------------------------------------
     .globl __mspabi_mpyi
     .section .text.abi.__mspabi_mpyi,"ax",@progbits

@@ -97,6 +97,12 @@ CASES = [
     ("call through a register", ["mov #twice, r11", "call r11", "jmp .Ldone", "twice:",
                                  "add r12, r12", "ret", ".Ldone:"], {12: 5}, {12: 10, 11: "twice"}, None),
     # A helper may change r11 and r13 to r15; None: not checked.
+    ("the shared epilogue", ["push r10", "push r9", "push r8", "push r7", "push r6",
+                             "mov #1, r10", "mov #2, r9", "mov #3, r8", "mov #4, r7",
+                             "mov #5, r6", "call #g", "jmp .Ldone", "g:", "push r10", "push r9",
+                             "push r8", "mov #9, r10", "mov #9, r8", "pop r8", "pop r9",
+                             "pop r10", "ret", ".Ldone:", "pop r6", "pop r7", "pop r8",
+                             "pop r9", "pop r10"], {}, {}, None),
     ("multiply helper", ["call #__mspabi_mpyi"], {12: 300, 13: 7},
      {12: 2100, 13: None, 14: None, 11: None, 15: None}, None),
     ("divide helper", ["call #__mspabi_divu"], {12: 1000, 13: 7},
