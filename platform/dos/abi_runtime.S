@@ -22,7 +22,8 @@ __r8: .zero 2
 __r11: .zero 2
 __r15: .zero 2
 
-    .text
+# Each routine has a section of its own: a link that drops unreferenced sections
+# (ld --gc-sections) keeps only the routines the program calls.
 
 # --- The status word ---------------------------------------------------------------
 # BX = the status word (C bit 0, Z bit 1, N bit 2, V bit 8) as the last flag-setting
@@ -31,12 +32,14 @@ __r15: .zero 2
 # shift), CF inverted (after a subtraction or compare, where the carry means "no
 # borrow"), or ZF inverted (after a logic operation).
     .globl __msp_sr_carry, __msp_sr_borrow, __msp_sr_nonzero
+    .section .text.abi.__msp_sr_carry,"ax",@progbits
 __msp_sr_carry:
     pushf
     call srFromFlags
     popf
     ret
 
+    .section .text.abi.__msp_sr_borrow,"ax",@progbits
 __msp_sr_borrow:
     pushf
     call srFromFlags
@@ -44,6 +47,7 @@ __msp_sr_borrow:
     popf
     ret
 
+    .section .text.abi.__msp_sr_nonzero,"ax",@progbits
 __msp_sr_nonzero:
     pushf
     call srFromFlags
@@ -55,6 +59,7 @@ __msp_sr_nonzero:
     popf
     ret
 
+    .section .text.abi.srFromFlags,"ax",@progbits
 # From the flags word the entry pushed, just above the return address.
 srFromFlags:
     mov %sp, %bp
@@ -75,13 +80,35 @@ srFromFlags:
 3:
     ret
 
+# --- The end of a function --------------------------------------------------------
+# The registers a function saved, popped in the order it pushed them and then its
+# return: a function that saved r8 to r10 jumps to __msp_epilogue_r8, and so on.
+    .section .text.abi.epilogue,"ax",@progbits
+    .globl __msp_epilogue_r4, __msp_epilogue_r5, __msp_epilogue_r6, __msp_epilogue_r7
+    .globl __msp_epilogue_r8
+__msp_epilogue_r4:
+    popw __r4
+__msp_epilogue_r5:
+    popw __r5
+__msp_epilogue_r6:
+    popw __r6
+__msp_epilogue_r7:
+    popw __r7
+__msp_epilogue_r8:
+    popw __r8
+    pop %di
+    pop %si
+    ret
+
 # --- Multiply ----------------------------------------------------------------------
     .globl __mspabi_mpyi
+    .section .text.abi.__mspabi_mpyi,"ax",@progbits
 __mspabi_mpyi:                  # AX = AX * DX, low word
     mul %dx
     ret
 
     .globl __mspabi_mpyl
+    .section .text.abi.__mspabi_mpyl,"ax",@progbits
 __mspabi_mpyl:                  # DX:AX = DX:AX * __r15:CX, low 32 bits
     mov %dx, %bx
     mov %ax, %bp
@@ -98,16 +125,15 @@ __mspabi_mpyl:                  # DX:AX = DX:AX * __r15:CX, low 32 bits
 # Division by zero gives a quotient of all ones and the dividend as the remainder,
 # as the bit-by-bit method would, instead of the processor's divide fault.
     .globl __mspabi_divu, __mspabi_remu, __mspabi_divi, __mspabi_remi
-__mspabi_divu:                  # AX = AX / DX, unsigned
-    call divideUnsigned16
-    ret
-
+    .section .text.abi.__mspabi_remu,"ax",@progbits
 __mspabi_remu:                  # AX = AX % DX, unsigned
     call divideUnsigned16
     mov %dx, %ax
     ret
 
+    .section .text.abi.divideUnsigned16,"ax",@progbits
 # AX = quotient, DX = remainder of AX / DX, unsigned.
+__mspabi_divu:                  # AX = AX / DX, unsigned
 divideUnsigned16:
     mov %dx, %bx
     test %bx, %bx
@@ -120,15 +146,18 @@ divideUnsigned16:
     mov $-1, %ax
     ret
 
+    .section .text.abi.__mspabi_divi,"ax",@progbits
 __mspabi_divi:                  # AX = AX / DX, signed, rounded toward zero
     call divideSigned16
     ret
 
+    .section .text.abi.__mspabi_remi,"ax",@progbits
 __mspabi_remi:                  # AX = AX % DX, signed, with the dividend's sign
     call divideSigned16
     mov %dx, %ax
     ret
 
+    .section .text.abi.divideSigned16,"ax",@progbits
 divideSigned16:
     mov %dx, %bx
     test %bx, %bx
@@ -149,16 +178,19 @@ divideSigned16:
 
 # --- Divide, 32 bits ------------------------------------------------------------------
     .globl __mspabi_divul, __mspabi_remul, __mspabi_divli, __mspabi_remli
+    .section .text.abi.__mspabi_divul,"ax",@progbits
 __mspabi_divul:                 # DX:AX = DX:AX / __r15:CX, unsigned
     call divideUnsigned32
     ret
 
+    .section .text.abi.__mspabi_remul,"ax",@progbits
 __mspabi_remul:                 # DX:AX = DX:AX % __r15:CX, unsigned
     call divideUnsigned32
     mov %bx, %ax
     mov %bp, %dx
     ret
 
+    .section .text.abi.divideUnsigned32,"ax",@progbits
 # DX:AX = quotient, BP:BX = remainder of DX:AX / __r15:CX, bit by bit. A zero
 # divisor gives all ones and the dividend.
 divideUnsigned32:
@@ -188,16 +220,19 @@ divideUnsigned32:
     pop %si
     ret
 
+    .section .text.abi.__mspabi_divli,"ax",@progbits
 __mspabi_divli:                 # DX:AX = DX:AX / __r15:CX, signed, toward zero
     call divideSigned32
     ret
 
+    .section .text.abi.__mspabi_remli,"ax",@progbits
 __mspabi_remli:                 # DX:AX = DX:AX % __r15:CX, with the dividend's sign
     call divideSigned32
     mov %bx, %ax
     mov %bp, %dx
     ret
 
+    .section .text.abi.divideSigned32,"ax",@progbits
 # Quotient in DX:AX, remainder in BP:BX, from the magnitudes and the signs.
 divideSigned32:
     mov %dx, %bx
@@ -237,22 +272,26 @@ divideSigned32:
 
 # --- Shifts by a count in a register --------------------------------------------------
     .globl __mspabi_slli, __mspabi_srli, __mspabi_srai
+    .section .text.abi.__mspabi_slli,"ax",@progbits
 __mspabi_slli:                  # AX = AX << DX
     mov %dl, %cl
     shl %cl, %ax
     ret
 
+    .section .text.abi.__mspabi_srli,"ax",@progbits
 __mspabi_srli:                  # AX = AX >> DX, unsigned
     mov %dl, %cl
     shr %cl, %ax
     ret
 
+    .section .text.abi.__mspabi_srai,"ax",@progbits
 __mspabi_srai:                  # AX = AX >> DX, signed
     mov %dl, %cl
     sar %cl, %ax
     ret
 
     .globl __mspabi_slll, __mspabi_srll, __mspabi_sral
+    .section .text.abi.__mspabi_slll,"ax",@progbits
 __mspabi_slll:                  # DX:AX = DX:AX << CX
     jcxz 2f
 1:
@@ -262,6 +301,7 @@ __mspabi_slll:                  # DX:AX = DX:AX << CX
 2:
     ret
 
+    .section .text.abi.__mspabi_srll,"ax",@progbits
 __mspabi_srll:                  # DX:AX = DX:AX >> CX, unsigned
     jcxz 2f
 1:
@@ -271,6 +311,7 @@ __mspabi_srll:                  # DX:AX = DX:AX >> CX, unsigned
 2:
     ret
 
+    .section .text.abi.__mspabi_sral,"ax",@progbits
 __mspabi_sral:                  # DX:AX = DX:AX >> CX, signed
     jcxz 2f
 1:
@@ -284,6 +325,7 @@ __mspabi_sral:                  # DX:AX = DX:AX >> CX, signed
 # The string instructions would need ES, which compiled code never sets; these
 # loops address through BX and BP (SS = DS in the one segment).
     .globl memcpy, memmove, memset
+    .section .text.abi.memset,"ax",@progbits
 memset:                         # memset(AX = to, DX = byte, CX = count), returns to
     mov %ax, %bx
     jcxz 2f
@@ -294,6 +336,7 @@ memset:                         # memset(AX = to, DX = byte, CX = count), return
 2:
     ret
 
+    .section .text.abi.memmove,"ax",@progbits
 memmove:                        # memmove(AX = to, DX = from, CX = count), returns to
     cmp %dx, %ax
     jbe memcpy                  # to at or below from: forwards is safe
@@ -311,6 +354,7 @@ memmove:                        # memmove(AX = to, DX = from, CX = count), retur
 2:
     ret
 
+    .section .text.abi.memcpy,"ax",@progbits
 memcpy:                         # memcpy(AX = to, DX = from, CX = count), returns to
     mov %ax, %bx
     mov %dx, %bp

@@ -8,6 +8,7 @@ translator must refuse, each with its line named.
 """
 
 import os
+import random
 import subprocess
 import sys
 import tempfile
@@ -96,6 +97,12 @@ CASES = [
     ("call through a register", ["mov #twice, r11", "call r11", "jmp .Ldone", "twice:",
                                  "add r12, r12", "ret", ".Ldone:"], {12: 5}, {12: 10, 11: "twice"}, None),
     # A helper may change r11 and r13 to r15; None: not checked.
+    ("the shared epilogue", ["push r10", "push r9", "push r8", "push r7", "push r6",
+                             "mov #1, r10", "mov #2, r9", "mov #3, r8", "mov #4, r7",
+                             "mov #5, r6", "call #g", "jmp .Ldone", "g:", "push r10", "push r9",
+                             "push r8", "mov #9, r10", "mov #9, r8", "pop r8", "pop r9",
+                             "pop r10", "ret", ".Ldone:", "pop r6", "pop r7", "pop r8",
+                             "pop r9", "pop r10"], {}, {}, None),
     ("multiply helper", ["call #__mspabi_mpyi"], {12: 300, 13: 7},
      {12: 2100, 13: None, 14: None, 11: None, 15: None}, None),
     ("divide helper", ["call #__mspabi_divu"], {12: 1000, 13: 7},
@@ -238,6 +245,81 @@ def run_case(machine, before, after, words):
     return problems
 
 
+def signed(v, bits):
+    return v - (1 << bits) if v >> (bits - 1) & 1 else v
+
+
+def c_divide(a, b, bits):
+    """C's quotient and remainder of two's-complement numbers, rounded toward zero."""
+    sa, sb = signed(a, bits), signed(b, bits)
+    q = abs(sa) // abs(sb) * (1 if (sa < 0) == (sb < 0) else -1)
+    return q & ((1 << bits) - 1), (sa - q * sb) & ((1 << bits) - 1)
+
+
+HELPERS = {
+    # name: (arguments from two 32-bit numbers a, b and a count n, expected result)
+    "__mspabi_mpyi": (lambda a, b, n: (a & 0xFFFF, b & 0xFFFF), lambda a, b, n: a * b & 0xFFFF),
+    "__mspabi_mpyl": (lambda a, b, n: (a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16),
+                      lambda a, b, n: a * b & 0xFFFFFFFF),
+    "__mspabi_divu": (lambda a, b, n: (a & 0xFFFF, b & 0xFFFF),
+                      lambda a, b, n: (a & 0xFFFF) // (b & 0xFFFF)),
+    "__mspabi_remu": (lambda a, b, n: (a & 0xFFFF, b & 0xFFFF),
+                      lambda a, b, n: (a & 0xFFFF) % (b & 0xFFFF)),
+    "__mspabi_divi": (lambda a, b, n: (a & 0xFFFF, b & 0xFFFF),
+                      lambda a, b, n: c_divide(a & 0xFFFF, b & 0xFFFF, 16)[0]),
+    "__mspabi_remi": (lambda a, b, n: (a & 0xFFFF, b & 0xFFFF),
+                      lambda a, b, n: c_divide(a & 0xFFFF, b & 0xFFFF, 16)[1]),
+    "__mspabi_divul": (lambda a, b, n: (a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16),
+                       lambda a, b, n: a // b),
+    "__mspabi_remul": (lambda a, b, n: (a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16),
+                       lambda a, b, n: a % b),
+    "__mspabi_divli": (lambda a, b, n: (a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16),
+                       lambda a, b, n: c_divide(a, b, 32)[0]),
+    "__mspabi_remli": (lambda a, b, n: (a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16),
+                       lambda a, b, n: c_divide(a, b, 32)[1]),
+    "__mspabi_slli": (lambda a, b, n: (a & 0xFFFF, n & 15), lambda a, b, n: a << (n & 15) & 0xFFFF),
+    "__mspabi_srli": (lambda a, b, n: (a & 0xFFFF, n & 15), lambda a, b, n: (a & 0xFFFF) >> (n & 15)),
+    "__mspabi_srai": (lambda a, b, n: (a & 0xFFFF, n & 15),
+                      lambda a, b, n: signed(a & 0xFFFF, 16) >> (n & 15) & 0xFFFF),
+    "__mspabi_slll": (lambda a, b, n: (a & 0xFFFF, a >> 16, n), lambda a, b, n: a << n & 0xFFFFFFFF),
+    "__mspabi_srll": (lambda a, b, n: (a & 0xFFFF, a >> 16, n), lambda a, b, n: a >> n),
+    "__mspabi_sral": (lambda a, b, n: (a & 0xFFFF, a >> 16, n),
+                      lambda a, b, n: signed(a, 32) >> n & 0xFFFFFFFF),
+}
+
+
+def helper_failures(abi, tmp, rng):
+    """Each helper over random and edge operands, against C's arithmetic; the 32-bit
+    results are DX:AX. Zero divisors are left out: C leaves them undefined."""
+    machine = build(["call #__mspabi_mpyi", "call #__mspabi_mpyl", "call #__mspabi_divu",
+                     "call #__mspabi_remu", "call #__mspabi_divi", "call #__mspabi_remi",
+                     "call #__mspabi_divul", "call #__mspabi_remul", "call #__mspabi_divli",
+                     "call #__mspabi_remli", "call #__mspabi_slli", "call #__mspabi_srli",
+                     "call #__mspabi_srai", "call #__mspabi_slll", "call #__mspabi_srll",
+                     "call #__mspabi_sral"], abi, tmp, "helpers")
+    edges = [0, 1, 2, 0x7FFF, 0x8000, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF]
+    failures, calls = [], 0
+    for trial in range(400):
+        a = rng.choice(edges + [rng.getrandbits(32), rng.getrandbits(16), rng.getrandbits(8)])
+        b = rng.choice(edges + [rng.getrandbits(32), rng.getrandbits(16), rng.getrandbits(5)])
+        n = rng.randint(0, 31)
+        for name, (arguments, expected) in HELPERS.items():
+            wide = len(arguments(a, b, n)) != 2 or name.endswith("l")
+            divisor = b if wide else b & 0xFFFF
+            if "div" in name or "rem" in name:
+                if divisor == 0 or (not wide and name[-1] == "i" and a & 0xFFFF == 0x8000
+                                    and divisor == 0xFFFF):
+                    continue
+            want = expected(a, b, n)
+            got = machine.call(name, *arguments(a, b, n))
+            if wide:
+                got = machine.result32()
+            calls += 1
+            if got != want:
+                failures.append("%s(%08x, %08x, %d) = %x, not %x" % (name, a, b, n, got, want))
+    return calls, failures
+
+
 def main(argv):
     abi = argv[1]
     failures = 0
@@ -263,7 +345,12 @@ def main(argv):
                 if why not in message or not message.startswith("case.s:"):
                     failures += 1
                     print("FAIL refused with %r, expected %r" % (message, why))
-    print("%d forms run, %d refusals checked, %d failed" % (len(cases), len(REFUSED), failures))
+        calls, wrong = helper_failures(abi, tmp, random.Random(286))
+        for line in wrong[:10]:
+            print("FAIL %s" % line)
+        failures += len(wrong)
+    print("%d forms run, %d refusals checked, %d helper calls, %d failed" % (
+        len(cases), len(REFUSED), calls, failures))
     return 1 if failures else 0
 
 

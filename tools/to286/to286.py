@@ -630,6 +630,9 @@ class Translator:
             self.forget_bp()
             return i + 1
         if m == "pop":
+            done = self.shared_epilogue(parsed, i)
+            if done:
+                return done
             want(1)
             if b:
                 raise Refused("a byte pop")
@@ -862,6 +865,32 @@ class Translator:
         self.emit(("neg %s" if self.mode == "sub" else "inc %s") % r)
         if dst.n in SLOT_REGS:
             self.emit("mov %%bx, __r%d" % dst.n)
+        self.mode = None
+        return j + 1
+
+    EPILOGUE_ORDER = (4, 5, 6, 7, 8, 9, 10)
+
+    def shared_epilogue(self, parsed, i):
+        """`pop r8 ... pop r10, ret` (the saved registers back in the order llc
+        pushes them, then the return): one jump into the runtime's chain of pops,
+        which ends in the same ret. Worth it from one register word on."""
+        regs, j = [], i
+        while j < len(parsed) and parsed[j].kind == "insn" and parsed[j].mnemonic == "pop":
+            ops = parsed[j].operands
+            m = re.fullmatch(r"r(\d+)", ops[0].strip()) if len(ops) == 1 else None
+            if not m or parsed[j].byte:
+                return None
+            regs.append(int(m.group(1)))
+            j += 1
+        if j >= len(parsed) or parsed[j].kind != "insn" or parsed[j].mnemonic != "ret":
+            return None
+        order = self.EPILOGUE_ORDER
+        if not regs or regs[0] not in order or regs != list(order[order.index(regs[0]):]):
+            return None
+        if regs[0] not in SLOT_REGS:
+            return None
+        self.emit("jmp __msp_epilogue_r%d" % regs[0])
+        self.forget_bp()
         self.mode = None
         return j + 1
 
