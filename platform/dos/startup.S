@@ -16,14 +16,14 @@
 #endif
 
 # The stacks, which DOS must find room for and which stay allocated while a command
-# runs. RERADIZ.EXE was measured in DOSBox to reach 342 bytes deep into its main
-# stack and 32 into the interrupt stubs' one (reradiz-dos-figures). The main stack
+# runs. RERADIZ.EXE was measured in DOSBox to reach 330 bytes deep into its main
+# stack and 26 into the interrupt stubs' one (reradiz-dos-figures). The main stack
 # keeps more than 500 bytes on top for the interrupt handlers of the BIOS and of
 # resident programs, which run on whatever stack they find, several of them nested
 # at once. The stubs' stack is entered with interrupts off; the rest of it is for a
 # non-maskable interrupt, whose stub returns at once while another runs.
     .globl mainStackBytes, hookStackBytes
-    .set mainStackBytes, 896
+    .set mainStackBytes, 864
     .set hookStackBytes, 128
 
     .code16
@@ -84,21 +84,8 @@ dosStart:
     xorw %ax, %ax
     rep stosb
 
-    # Constructors of static objects, if the compiler emitted any: near pointers.
-    movw $initArrayStart, %bx
-5:
-    cmpw $initArrayEnd, %bx
-    jae 6f
-    pushw %bx
-    pushw %dx
-    pushw %si
-    call *(%bx)
-    popw %si
-    popw %dx
-    popw %bx
-    addw $2, %bx
-    jmp 5b
-6:
+    # There are no constructors of static objects to run: tiny-mz.ld refuses a link
+    # that has any.
     # dosRunCheckedProgram(dosMajor, blockParagraphs): compiled code takes its first
     # two arguments in AX and DX.
     xorw %ax, %ax

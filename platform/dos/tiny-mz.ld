@@ -94,3 +94,5 @@ minimumExtraParagraphs = imageParagraphCount - 0x10 - storedParagraphs;
 
 ASSERT(imageEnd <= 0xFFF0, "the program no longer fits one 64 KiB segment")
 ASSERT(mainStackTop < 0x10000, "the stack top must be a 16-bit offset")
+/* No start-up code runs constructors: static objects must be constant-initialised. */
+ASSERT(initArrayEnd == initArrayStart, "a static object needs a constructor, which no program here runs")
