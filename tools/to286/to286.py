@@ -582,12 +582,16 @@ class Translator:
             return i + 1
         if m == "clr":
             want(1)
+            done = self.clear_run(parsed, i)
+            if done:
+                return done
             return self.mov(parsed, i, b, Imm("0"), ops[0])
         if m == "mov":
             want(2)
             if isinstance(ops[1], Reg) and ops[1].n == 0:
                 return self.branch(ops[0], i)
-            done = self.not_carry(parsed, i, b, ops)
+            done = self.not_carry(parsed, i, b, ops) or self.address_sum(parsed, i, b, ops)
+            done = done or self.and_not(parsed, i, b, ops)
             if done:
                 return done
             return self.mov(parsed, i, b, ops[0], ops[1])
@@ -867,6 +871,78 @@ class Translator:
             self.emit("mov %%bx, __r%d" % dst.n)
         self.mode = None
         return j + 1
+
+    def next_insn(self, parsed, i):
+        j = i + 1
+        if j < len(parsed) and parsed[j].kind == "insn":
+            return j, parsed[j]
+        return None, None
+
+    def address_sum(self, parsed, i, byte, ops):
+        """`mov r1/r10/r9, X` and `add #n, X`: X = an address, one lea."""
+        src, dst = ops
+        if byte or not (isinstance(src, Reg) and src.n in (1, 10, 9)):
+            return None
+        if not (isinstance(dst, Reg) and dst.n in (12, 13, 14, 10, 9) and dst.n != src.n):
+            return None
+        j, nxt = self.next_insn(parsed, i)
+        if nxt is None or nxt.mnemonic != "add" or nxt.byte or len(nxt.operands) != 2:
+            return None
+        if nxt.operands[1].strip() != "r%d" % dst.n or not nxt.operands[0].startswith("#"):
+            return None
+        if self.flags_live_after(parsed, j):
+            return None
+        base = self.base_into(src.n, "bp")
+        self.emit("lea %s(%%%s), %%%s" % (nxt.operands[0][1:], base, WORD_REGS[dst.n]))
+        self.mode = None
+        return j + 1
+
+    def and_not(self, parsed, i, byte, ops):
+        """`mov #n, X` and `bic Y, X`: X = n & ~Y, as ~Y & n in X itself."""
+        src, dst = ops
+        if byte or not isinstance(src, Imm) or not isinstance(dst, Reg):
+            return None
+        if dst.n not in (12, 13, 14, 10, 9):
+            return None
+        j, nxt = self.next_insn(parsed, i)
+        if nxt is None or nxt.mnemonic != "bic" or nxt.byte or len(nxt.operands) != 2:
+            return None
+        y = parse_operand(nxt.operands[0])
+        if nxt.operands[1].strip() != "r%d" % dst.n or not isinstance(y, Reg):
+            return None
+        if y.n == dst.n or not (y.n in WORD_REGS or y.n in SLOT_REGS) or y.n == 1:
+            return None
+        if self.flags_live_after(parsed, j):
+            return None
+        x = "%" + WORD_REGS[dst.n]
+        self.emit("mov %s, %s" % (self.reg_name(y.n), x))
+        self.emit("not %s" % x)
+        self.emit("and $%s, %s" % (src.expr, x))
+        self.mode = None
+        return j + 1
+
+    def clear_run(self, parsed, i):
+        """Two or more `clr` of memory words in a row: BX is made zero once and
+        stored, shorter than an immediate zero each time."""
+        run, j = [], i
+        while j < len(parsed) and parsed[j].kind == "insn" and parsed[j].mnemonic == "clr" \
+                and not parsed[j].byte and len(parsed[j].operands) == 1:
+            op = parse_operand(parsed[j].operands[0])
+            if not (isinstance(op, Abs) or isinstance(op, Reg) and op.n in SLOT_REGS
+                    or isinstance(op, Idx) and op.n in (1, 10, 9) and not op.autoinc):
+                break
+            run.append(op)
+            j += 1
+        if len(run) < 2:
+            return None
+        if self.flags_live_after(parsed, j - 1):
+            self.emit("mov $0, %bx")
+        else:
+            self.emit("xor %bx, %bx")
+            self.mode = None
+        for op in run:
+            self.emit("mov %%bx, %s" % self.memory(op, "bp"))
+        return j
 
     EPILOGUE_ORDER = (4, 5, 6, 7, 8, 9, 10)
 
