@@ -201,6 +201,8 @@ REFUSED = [
     (["mov @r12+, r12"], "itself"),
     (["xor r12, r13", "jge .L1", ".L1:"], "V bit"),
     (["mov r12, r16"], "no register"),
+    (["push r1"], "stack pointer"),
+    (["eint"], "instruction not known"),
 ]
 
 PROLOGUE = ["\t.text", "\t.globl f", "f:"]

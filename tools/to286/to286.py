@@ -625,6 +625,8 @@ class Translator:
             op = ops[0]
             if isinstance(op, Imm):
                 self.emit("push $%s" % op.expr)
+            elif isinstance(op, Reg) and op.n == 1:
+                raise Refused("a push of the stack pointer")  # which value differs
             elif isinstance(op, Reg):
                 self.emit("push %s" % self.reg_name(op.n))
             elif isinstance(op, Idx) and op.autoinc:
