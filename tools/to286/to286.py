@@ -2,15 +2,32 @@
 """Translates MSP430 assembly, as llc-14 -march=msp430 prints it, into 80286
 assembly for GNU as (.code16, .arch i286).
 
+    to286.py input.s output.S
+
 Registers: r1 is SP; r12, r13, r14, r10 and r9 are AX, DX, CX, SI and DI; r4-r8,
-r11 and r15 live in the memory words __r4 ... __r15. BX and BP are free inside
-every translated instruction; BP addresses the stack, as SP cannot be a base.
+r11 and r15 live in the memory words __r4 ... __r15 (platform/dos/abi_runtime.S).
+BX and BP are free inside every translated instruction; BP addresses the stack,
+as SP cannot be a base, and is kept equal to SP while nothing moves SP.
 
 The MSP430 status bits are not kept: each flag-setting instruction leaves the
-x86 flags in a known relation to them (its "mode"), and each reader (a
-conditional jump, a carry-in, a read of r2) is translated for that relation.
+x86 flags in a known relation to them (its "mode": the carry of an add is CF, of
+a subtraction not CF, of a logic operation not ZF), and each reader (a
+conditional jump, a carry-in, a read of r2) is translated for that relation. A
+read of r2 rebuilds the whole status word through a runtime routine.
+
+Forms: every two-operand instruction (mov add addc sub subc cmp and bit bic bis
+xor) and the one-operand ones (rra rrc swpb sxt push call), with the emulated ones
+llc prints (clr tst inc incd dec decd inv rla adc sbc pop ret br clrc setc nop),
+word and byte (.b), over registers, register words, immediates, absolute, indexed,
+indirect and autoincrement operands; data directives and sections pass through.
+
 Anything not understood stops the translation with the file, the line and the
-instruction, so that the build fails rather than run wrong code.
+instruction, so that the build fails rather than run wrong code: an unknown
+instruction or directive, r2 or r3 as a destination, a status read where no
+setter precedes it in the same block, a V-based jump after an instruction whose V
+x86 does not give, byte operations on SP, a push of SP, @rN+ into rN itself.
+The MSP430 assembly and the translation stay beside the object the build makes
+(<object>.msp430.s, <object>.S) for reading when that happens.
 """
 
 import re
@@ -190,9 +207,7 @@ def parse(lines):
         if not stripped:
             continue
         m = re.match(r"^([\w.$]+):(.*)$", stripped)
-        if m and not stripped.startswith("."):
-            pass
-        if m and '"' not in m.group(1):
+        if m:
             result.append(Line(number, raw, "label", mnemonic=m.group(1)))
             stripped = m.group(2).strip()
             if not stripped:
@@ -312,30 +327,22 @@ class Translator:
 
     def two_word(self, xop, s, dst, store):
         if isinstance(dst, Imm):
-            if xop in ("cmp", "test") and not store:
-                # Compare against a constant destination: the flags of const - src.
-                raise Refused("a constant destination")
             raise Refused("a constant destination")
         s_mem = s != "bx" and self.is_memory(s)
         d_mem = self.is_memory(dst)
         if s_mem and d_mem:
-            # No memory-to-memory forms: the source goes through BX.
+            # No memory-to-memory forms: the source goes through BX, and the
+            # destination's address, if it needs a register, through BP.
             self.emit("mov %s, %%bx" % self.memory(s, "bx"))
-            s = "bx"
-            d = self.memory(dst, "bp")
+            stext, d = "%bx", self.memory(dst, "bp")
         elif s == "bx":
+            stext = "%bx"
             d = self.memory(dst, "bp") if d_mem else self.reg_name(dst.n)
         elif s_mem:
-            st = self.memory(s, "bx")
-            d = self.reg_name(dst.n)
-            s = st
-        elif d_mem:
-            d = self.memory(dst, "bx")
+            stext, d = self.memory(s, "bx"), self.reg_name(dst.n)
         else:
-            d = self.reg_name(dst.n)
-        stext = s if isinstance(s, str) and s not in ("bx",) else self.src_text_word(s, "bx")
-        if s == "bx":
-            stext = "%bx"
+            stext = self.src_text_word(s, "bx")
+            d = self.memory(dst, "bx") if d_mem else self.reg_name(dst.n)
         suffix = "w" if (stext.startswith("$") and not d.startswith("%")) else ""
         self.emit("%s%s %s, %s" % (xop, suffix, stext, d))
         if isinstance(dst, Reg) and dst.n == 1 and store:
@@ -610,11 +617,6 @@ class Translator:
                 raise Refused("%s after an instruction whose V bit is not kept" % m)
             self.emit("%s %s" % (JUMPS[m][col], line.operands[0]))
             return i + 1
-        if m == "jn":
-            want(1)
-            mode_column(self.mode, m)
-            self.emit("js %s" % line.operands[0])
-            return i + 1
         if m == "call":
             want(1)
             return self.call(ops[0], i)
@@ -802,10 +804,7 @@ class Translator:
                 raise Refused("clearing the stack pointer")
             if not self.flags_live_after(parsed, i):
                 r = WORD_REGS[dst.n]
-                if byte and BYTE_HALF.get(r):
-                    self.emit("xor %%%s, %%%s" % (r, r))
-                else:
-                    self.emit("xor %%%s, %%%s" % (r, r))
+                self.emit("xor %%%s, %%%s" % (r, r))  # a byte clear clears the word too
                 self.mode = None
                 return i + 1
         if byte and isinstance(dst, Reg) and dst.n in SLOT_REGS:
@@ -1026,21 +1025,11 @@ class Translator:
                 break
         if count > 31:
             raise Refused("a shift by more than 31")  # the 80286 counts modulo 32
-        if count == 1 and isinstance(op, Reg) and op.n in (12, 13, 14, 10, 9):
-            self.one(xop, byte, op, None)
-            self.mode = "add"
-        else:
-            if count == 1:
-                self.one(xop, byte, op, None)
-                self.mode = "add"
-            else:
-                self.one(xop, byte, op, count)
-                self.mode = "nov"
-        if xop == "shr":
-            self.mode = "nov"
-        if count == 1 and xop != "shr":
-            self.mode = "add"
-        # x86 sar by one leaves OF clear as MSP430 rra leaves V; shl sets OF as add.
+        self.one(xop, byte, op, None if count == 1 else count)
+        # By one, x86 sar leaves OF clear as the MSP430's rra leaves V, and shl sets
+        # CF and OF as an add of the operand to itself. Longer shifts and shr (after
+        # clrc, rrc) keep the carry and N, Z only.
+        self.mode = "add" if count == 1 and xop != "shr" else "nov"
         return j
 
     def swpb(self, op):
