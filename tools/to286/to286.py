@@ -234,6 +234,7 @@ class Translator:
         self.bp_is_sp = False
         self.mode = None
         self.in_text = True
+        self.flags_free = False
 
     # --- emission ---
     def emit(self, text):
@@ -443,9 +444,22 @@ class Translator:
         if n in (10, 9):
             r = WORD_REGS[n]
             return Idx("0", n), ["lea %d(%%%s), %%%s" % (step, r, r)]
-        # Other registers: the address goes to BP, leaving BX to the destination.
         if self.uses_any_base(dst):
             raise Refused("@r%d+ with an indexed destination" % n)
+        # With the flags free, the address in BX and the register stepped by inc or
+        # add, unless a byte destination in SI or DI needs BX itself.
+        if self.flags_free and not (byte and isinstance(dst, Reg) and dst.n in (10, 9)):
+            if n in (12, 13, 14):
+                r = WORD_REGS[n]
+                self.emit("mov %%%s, %%bx" % r)
+                for _ in range(step):
+                    self.emit("inc %%%s" % r)
+                return Idx("0", "bx"), []
+            if n in SLOT_REGS:
+                self.emit("mov __r%d, %%bx" % n)
+                self.emit("incw __r%d" % n if step == 1 else "addw $2, __r%d" % n)
+                return Idx("0", "bx"), []
+        # Otherwise the address goes to BP, and lea steps the register.
         if n in (12, 13, 14):
             r = WORD_REGS[n]
             self.emit("mov %%%s, %%bp" % r)
@@ -571,6 +585,10 @@ class Translator:
         if not self.in_text:
             raise Refused("an instruction outside the code section")
         m, b, ops = line.mnemonic, line.byte, [parse_operand(o) for o in line.operands]
+        # Whether this instruction's translation may change the flags before its
+        # own work: it sets them all itself, or no one reads them after it.
+        self.flags_free = (m in FLAG_SETTERS and m not in C_READERS) or not self.flags_live_after(
+            parsed, i)
 
         def want(n):
             if len(ops) != n:
@@ -884,7 +902,8 @@ class Translator:
         src, dst = ops
         if byte or not (isinstance(src, Reg) and src.n in (1, 10, 9)):
             return None
-        if not (isinstance(dst, Reg) and dst.n in (12, 13, 14, 10, 9) and dst.n != src.n):
+        if not (isinstance(dst, Reg) and dst.n != src.n
+                and (dst.n in (12, 13, 14, 10, 9) or dst.n in SLOT_REGS)):
             return None
         j, nxt = self.next_insn(parsed, i)
         if nxt is None or nxt.mnemonic != "add" or nxt.byte or len(nxt.operands) != 2:
@@ -894,7 +913,11 @@ class Translator:
         if self.flags_live_after(parsed, j):
             return None
         base = self.base_into(src.n, "bp")
-        self.emit("lea %s(%%%s), %%%s" % (nxt.operands[0][1:], base, WORD_REGS[dst.n]))
+        if dst.n in SLOT_REGS:
+            self.emit("lea %s(%%%s), %%bx" % (nxt.operands[0][1:], base))
+            self.emit("mov %%bx, __r%d" % dst.n)
+        else:
+            self.emit("lea %s(%%%s), %%%s" % (nxt.operands[0][1:], base, WORD_REGS[dst.n]))
         self.mode = None
         return j + 1
 
