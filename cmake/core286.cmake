@@ -28,12 +28,15 @@ get_filename_component(RERADIZ_TO286 ${RERADIZ_TO286} ABSOLUTE)
 set(RERADIZ_MSP430_FLAGS --target=msp430 -std=c++17 -Oz -ffreestanding -fno-exceptions
     -fno-rtti -fno-threadsafe-statics)
 # The optimiser and code generator settings, chosen by the x86 code bytes of the
-# translated core: -Oz with the greedy register allocator 8,411; inlining only what
-# costs almost nothing (threshold 10) 8,348; the basic allocator, whose longer-lived
-# assignments need fewer moves through the register words and the stack, 8,057;
-# both 7,991. -Os, thresholds 5 and 15, pbqp and the other llc levels were larger.
+# translated core (measured with the translator of the time): -Oz with the greedy
+# register allocator 8,411; inlining only what costs almost nothing (threshold 10)
+# 8,348; the basic allocator, whose longer-lived assignments need fewer moves
+# through the register words and the stack, 8,057; both 7,991. Later, blocks left
+# in the order the compiler made them rather than placed for branch distances:
+# 7,829 to 7,807. -Os, thresholds 5 and 15, pbqp and the other llc levels were
+# larger.
 set(RERADIZ_MSP430_OPT_FLAGS -Oz -inline-threshold=10)
-set(RERADIZ_MSP430_LLC_FLAGS -march=msp430 -O2 -regalloc=basic)
+set(RERADIZ_MSP430_LLC_FLAGS -march=msp430 -O2 -regalloc=basic -disable-block-placement)
 
 # <out_var> = the bitcode files of the sources, one custom command each, with the
 # compiler's own dependency file so that a header change recompiles.

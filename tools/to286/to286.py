@@ -2,15 +2,32 @@
 """Translates MSP430 assembly, as llc-14 -march=msp430 prints it, into 80286
 assembly for GNU as (.code16, .arch i286).
 
+    to286.py input.s output.S
+
 Registers: r1 is SP; r12, r13, r14, r10 and r9 are AX, DX, CX, SI and DI; r4-r8,
-r11 and r15 live in the memory words __r4 ... __r15. BX and BP are free inside
-every translated instruction; BP addresses the stack, as SP cannot be a base.
+r11 and r15 live in the memory words __r4 ... __r15 (platform/dos/abi_runtime.S).
+BX and BP are free inside every translated instruction; BP addresses the stack,
+as SP cannot be a base, and is kept equal to SP while nothing moves SP.
 
 The MSP430 status bits are not kept: each flag-setting instruction leaves the
-x86 flags in a known relation to them (its "mode"), and each reader (a
-conditional jump, a carry-in, a read of r2) is translated for that relation.
+x86 flags in a known relation to them (its "mode": the carry of an add is CF, of
+a subtraction not CF, of a logic operation not ZF), and each reader (a
+conditional jump, a carry-in, a read of r2) is translated for that relation. A
+read of r2 rebuilds the whole status word through a runtime routine.
+
+Forms: every two-operand instruction (mov add addc sub subc cmp and bit bic bis
+xor) and the one-operand ones (rra rrc swpb sxt push call), with the emulated ones
+llc prints (clr tst inc incd dec decd inv rla adc sbc pop ret br clrc setc nop),
+word and byte (.b), over registers, register words, immediates, absolute, indexed,
+indirect and autoincrement operands; data directives and sections pass through.
+
 Anything not understood stops the translation with the file, the line and the
-instruction, so that the build fails rather than run wrong code.
+instruction, so that the build fails rather than run wrong code: an unknown
+instruction or directive, r2 or r3 as a destination, a status read where no
+setter precedes it in the same block, a V-based jump after an instruction whose V
+x86 does not give, byte operations on SP, a push of SP, @rN+ into rN itself.
+The MSP430 assembly and the translation stay beside the object the build makes
+(<object>.msp430.s, <object>.S) for reading when that happens.
 """
 
 import re
@@ -190,9 +207,7 @@ def parse(lines):
         if not stripped:
             continue
         m = re.match(r"^([\w.$]+):(.*)$", stripped)
-        if m and not stripped.startswith("."):
-            pass
-        if m and '"' not in m.group(1):
+        if m:
             result.append(Line(number, raw, "label", mnemonic=m.group(1)))
             stripped = m.group(2).strip()
             if not stripped:
@@ -219,6 +234,7 @@ class Translator:
         self.bp_is_sp = False
         self.mode = None
         self.in_text = True
+        self.flags_free = False
 
     # --- emission ---
     def emit(self, text):
@@ -312,30 +328,22 @@ class Translator:
 
     def two_word(self, xop, s, dst, store):
         if isinstance(dst, Imm):
-            if xop in ("cmp", "test") and not store:
-                # Compare against a constant destination: the flags of const - src.
-                raise Refused("a constant destination")
             raise Refused("a constant destination")
         s_mem = s != "bx" and self.is_memory(s)
         d_mem = self.is_memory(dst)
         if s_mem and d_mem:
-            # No memory-to-memory forms: the source goes through BX.
+            # No memory-to-memory forms: the source goes through BX, and the
+            # destination's address, if it needs a register, through BP.
             self.emit("mov %s, %%bx" % self.memory(s, "bx"))
-            s = "bx"
-            d = self.memory(dst, "bp")
+            stext, d = "%bx", self.memory(dst, "bp")
         elif s == "bx":
+            stext = "%bx"
             d = self.memory(dst, "bp") if d_mem else self.reg_name(dst.n)
         elif s_mem:
-            st = self.memory(s, "bx")
-            d = self.reg_name(dst.n)
-            s = st
-        elif d_mem:
-            d = self.memory(dst, "bx")
+            stext, d = self.memory(s, "bx"), self.reg_name(dst.n)
         else:
-            d = self.reg_name(dst.n)
-        stext = s if isinstance(s, str) and s not in ("bx",) else self.src_text_word(s, "bx")
-        if s == "bx":
-            stext = "%bx"
+            stext = self.src_text_word(s, "bx")
+            d = self.memory(dst, "bx") if d_mem else self.reg_name(dst.n)
         suffix = "w" if (stext.startswith("$") and not d.startswith("%")) else ""
         self.emit("%s%s %s, %s" % (xop, suffix, stext, d))
         if isinstance(dst, Reg) and dst.n == 1 and store:
@@ -436,9 +444,22 @@ class Translator:
         if n in (10, 9):
             r = WORD_REGS[n]
             return Idx("0", n), ["lea %d(%%%s), %%%s" % (step, r, r)]
-        # Other registers: the address goes to BP, leaving BX to the destination.
         if self.uses_any_base(dst):
             raise Refused("@r%d+ with an indexed destination" % n)
+        # With the flags free, the address in BX and the register stepped by inc or
+        # add, unless a byte destination in SI or DI needs BX itself.
+        if self.flags_free and not (byte and isinstance(dst, Reg) and dst.n in (10, 9)):
+            if n in (12, 13, 14):
+                r = WORD_REGS[n]
+                self.emit("mov %%%s, %%bx" % r)
+                for _ in range(step):
+                    self.emit("inc %%%s" % r)
+                return Idx("0", "bx"), []
+            if n in SLOT_REGS:
+                self.emit("mov __r%d, %%bx" % n)
+                self.emit("incw __r%d" % n if step == 1 else "addw $2, __r%d" % n)
+                return Idx("0", "bx"), []
+        # Otherwise the address goes to BP, and lea steps the register.
         if n in (12, 13, 14):
             r = WORD_REGS[n]
             self.emit("mov %%%s, %%bp" % r)
@@ -564,6 +585,10 @@ class Translator:
         if not self.in_text:
             raise Refused("an instruction outside the code section")
         m, b, ops = line.mnemonic, line.byte, [parse_operand(o) for o in line.operands]
+        # Whether this instruction's translation may change the flags before its
+        # own work: it sets them all itself, or no one reads them after it.
+        self.flags_free = (m in FLAG_SETTERS and m not in C_READERS) or not self.flags_live_after(
+            parsed, i)
 
         def want(n):
             if len(ops) != n:
@@ -582,12 +607,16 @@ class Translator:
             return i + 1
         if m == "clr":
             want(1)
+            done = self.clear_run(parsed, i)
+            if done:
+                return done
             return self.mov(parsed, i, b, Imm("0"), ops[0])
         if m == "mov":
             want(2)
             if isinstance(ops[1], Reg) and ops[1].n == 0:
                 return self.branch(ops[0], i)
-            done = self.not_carry(parsed, i, b, ops)
+            done = self.not_carry(parsed, i, b, ops) or self.address_sum(parsed, i, b, ops)
+            done = done or self.and_not(parsed, i, b, ops)
             if done:
                 return done
             return self.mov(parsed, i, b, ops[0], ops[1])
@@ -606,11 +635,6 @@ class Translator:
                 raise Refused("%s after an instruction whose V bit is not kept" % m)
             self.emit("%s %s" % (JUMPS[m][col], line.operands[0]))
             return i + 1
-        if m == "jn":
-            want(1)
-            mode_column(self.mode, m)
-            self.emit("js %s" % line.operands[0])
-            return i + 1
         if m == "call":
             want(1)
             return self.call(ops[0], i)
@@ -621,6 +645,8 @@ class Translator:
             op = ops[0]
             if isinstance(op, Imm):
                 self.emit("push $%s" % op.expr)
+            elif isinstance(op, Reg) and op.n == 1:
+                raise Refused("a push of the stack pointer")  # which value differs
             elif isinstance(op, Reg):
                 self.emit("push %s" % self.reg_name(op.n))
             elif isinstance(op, Idx) and op.autoinc:
@@ -796,10 +822,7 @@ class Translator:
                 raise Refused("clearing the stack pointer")
             if not self.flags_live_after(parsed, i):
                 r = WORD_REGS[dst.n]
-                if byte and BYTE_HALF.get(r):
-                    self.emit("xor %%%s, %%%s" % (r, r))
-                else:
-                    self.emit("xor %%%s, %%%s" % (r, r))
+                self.emit("xor %%%s, %%%s" % (r, r))  # a byte clear clears the word too
                 self.mode = None
                 return i + 1
         if byte and isinstance(dst, Reg) and dst.n in SLOT_REGS:
@@ -867,6 +890,83 @@ class Translator:
             self.emit("mov %%bx, __r%d" % dst.n)
         self.mode = None
         return j + 1
+
+    def next_insn(self, parsed, i):
+        j = i + 1
+        if j < len(parsed) and parsed[j].kind == "insn":
+            return j, parsed[j]
+        return None, None
+
+    def address_sum(self, parsed, i, byte, ops):
+        """`mov r1/r10/r9, X` and `add #n, X`: X = an address, one lea."""
+        src, dst = ops
+        if byte or not (isinstance(src, Reg) and src.n in (1, 10, 9)):
+            return None
+        if not (isinstance(dst, Reg) and dst.n != src.n
+                and (dst.n in (12, 13, 14, 10, 9) or dst.n in SLOT_REGS)):
+            return None
+        j, nxt = self.next_insn(parsed, i)
+        if nxt is None or nxt.mnemonic != "add" or nxt.byte or len(nxt.operands) != 2:
+            return None
+        if nxt.operands[1].strip() != "r%d" % dst.n or not nxt.operands[0].startswith("#"):
+            return None
+        if self.flags_live_after(parsed, j):
+            return None
+        base = self.base_into(src.n, "bp")
+        if dst.n in SLOT_REGS:
+            self.emit("lea %s(%%%s), %%bx" % (nxt.operands[0][1:], base))
+            self.emit("mov %%bx, __r%d" % dst.n)
+        else:
+            self.emit("lea %s(%%%s), %%%s" % (nxt.operands[0][1:], base, WORD_REGS[dst.n]))
+        self.mode = None
+        return j + 1
+
+    def and_not(self, parsed, i, byte, ops):
+        """`mov #n, X` and `bic Y, X`: X = n & ~Y, as ~Y & n in X itself."""
+        src, dst = ops
+        if byte or not isinstance(src, Imm) or not isinstance(dst, Reg):
+            return None
+        if dst.n not in (12, 13, 14, 10, 9):
+            return None
+        j, nxt = self.next_insn(parsed, i)
+        if nxt is None or nxt.mnemonic != "bic" or nxt.byte or len(nxt.operands) != 2:
+            return None
+        y = parse_operand(nxt.operands[0])
+        if nxt.operands[1].strip() != "r%d" % dst.n or not isinstance(y, Reg):
+            return None
+        if y.n == dst.n or not (y.n in WORD_REGS or y.n in SLOT_REGS) or y.n == 1:
+            return None
+        if self.flags_live_after(parsed, j):
+            return None
+        x = "%" + WORD_REGS[dst.n]
+        self.emit("mov %s, %s" % (self.reg_name(y.n), x))
+        self.emit("not %s" % x)
+        self.emit("and $%s, %s" % (src.expr, x))
+        self.mode = None
+        return j + 1
+
+    def clear_run(self, parsed, i):
+        """Two or more `clr` of memory words in a row: BX is made zero once and
+        stored, shorter than an immediate zero each time."""
+        run, j = [], i
+        while j < len(parsed) and parsed[j].kind == "insn" and parsed[j].mnemonic == "clr" \
+                and not parsed[j].byte and len(parsed[j].operands) == 1:
+            op = parse_operand(parsed[j].operands[0])
+            if not (isinstance(op, Abs) or isinstance(op, Reg) and op.n in SLOT_REGS
+                    or isinstance(op, Idx) and op.n in (1, 10, 9) and not op.autoinc):
+                break
+            run.append(op)
+            j += 1
+        if len(run) < 2:
+            return None
+        if self.flags_live_after(parsed, j - 1):
+            self.emit("mov $0, %bx")
+        else:
+            self.emit("xor %bx, %bx")
+            self.mode = None
+        for op in run:
+            self.emit("mov %%bx, %s" % self.memory(op, "bp"))
+        return j
 
     EPILOGUE_ORDER = (4, 5, 6, 7, 8, 9, 10)
 
@@ -948,21 +1048,11 @@ class Translator:
                 break
         if count > 31:
             raise Refused("a shift by more than 31")  # the 80286 counts modulo 32
-        if count == 1 and isinstance(op, Reg) and op.n in (12, 13, 14, 10, 9):
-            self.one(xop, byte, op, None)
-            self.mode = "add"
-        else:
-            if count == 1:
-                self.one(xop, byte, op, None)
-                self.mode = "add"
-            else:
-                self.one(xop, byte, op, count)
-                self.mode = "nov"
-        if xop == "shr":
-            self.mode = "nov"
-        if count == 1 and xop != "shr":
-            self.mode = "add"
-        # x86 sar by one leaves OF clear as MSP430 rra leaves V; shl sets OF as add.
+        self.one(xop, byte, op, None if count == 1 else count)
+        # By one, x86 sar leaves OF clear as the MSP430's rra leaves V, and shl sets
+        # CF and OF as an add of the operand to itself. Longer shifts and shr (after
+        # clrc, rrc) keep the carry and N, Z only.
+        self.mode = "add" if count == 1 and xop != "shr" else "nov"
         return j
 
     def swpb(self, op):
