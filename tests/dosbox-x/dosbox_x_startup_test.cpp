@@ -4,6 +4,9 @@
 // console device.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/dosbox-x/dosbox_x_session.h"
 #include "tests/dosbox/capture_screen.h"
 #include "tests/dosbox/screen_checks.h"
@@ -77,6 +80,35 @@ TEST_P(DosboxXStartupPasses, TheSameBatchEndsWithTheClosingScreen) {
     EXPECT_EQ(run.outcome.capture->returnCode(), 0);
     EXPECT_EQ(run.batchReturnCode, 0);
 }
+
+// What a program finds out the processor is, with each setting the tests use: so the
+// rows above and every scenario of dosbox-x-286/ ran on the processor they name.
+struct ProbeCase {
+    Processor processor;
+    const char* answer;
+};
+
+class DosboxXProcessor : public testing::TestWithParam<ProbeCase> {};
+
+TEST_P(DosboxXProcessor, IsTheOneTheSettingNames) {
+    std::ifstream in(RERADIZ_CPUPROBE_EXE, std::ios::binary);
+    ASSERT_TRUE(in) << RERADIZ_CPUPROBE_EXE << " is not built";
+    Scenario scenario = otherDay();
+    scenario.processor = GetParam().processor;
+    scenario.program = "CPUPROBE.EXE";
+    scenario.files[scenario.program] = std::string(std::istreambuf_iterator<char>(in), {});
+    const DosboxXRun run = runInDosboxX(scenario, StartedBy::batch);
+    ASSERT_EQ(run.outcome.problem, "");
+    EXPECT_EQ(run.console, GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, DosboxXProcessor,
+                         testing::Values(ProbeCase{Processor::i8086, "8086"},
+                                         ProbeCase{Processor::i80286, "80286"},
+                                         ProbeCase{Processor::i80386, "80386"}),
+                         [](const testing::TestParamInfo<ProbeCase>& probe) {
+                             return std::string("Processor") + probe.param.answer;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Machines, DosboxXStartupPasses,
                          testing::Values(Processor::i80286, Processor::i80386),
