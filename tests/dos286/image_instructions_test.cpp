@@ -112,8 +112,11 @@ TEST(CodeRanges, AreTheImagesCodeSectionsFromTheMap) {
     EXPECT_EQ(ranges[1].bytes, 0x43u);
 }
 
-TEST(Reradiz286, HasNoInstructionAn80286Lacks) {
-    const std::string exe = RERADIZ_DOS_EXE;
+// RERADIZ.EXE, and CAPTURE.EXE, which the DOSBox-X tests run on an 80286 beside it.
+class DosProgram : public testing::TestWithParam<const char*> {};
+
+TEST_P(DosProgram, HasNoInstructionAn80286Lacks) {
+    const std::string exe = GetParam();
     const std::string map = exe.substr(0, exe.size() - 4) + ".map";
     ASSERT_TRUE(std::filesystem::exists(exe)) << exe << " is not built";
     const std::vector<CodeRange> ranges = dos286::codeRanges(readText(map));
@@ -144,5 +147,12 @@ TEST(Reradiz286, HasNoInstructionAn80286Lacks) {
                            << " instructions need more than an 80286:\n"
                            << report.str();
 }
+
+INSTANTIATE_TEST_SUITE_P(Built, DosProgram, testing::Values(RERADIZ_DOS_EXE, RERADIZ_CAPTURE_EXE),
+                         [](const testing::TestParamInfo<const char*>& program) {
+                             const std::string path = program.param;
+                             const size_t name = path.rfind('/') + 1;
+                             return path.substr(name, path.size() - name - 4);
+                         });
 
 }  // namespace
