@@ -1,11 +1,12 @@
 # The DOS programs of a host build: RERADIZ.EXE, which the package ships, and
-# CAPTURE.EXE and SNAP86.EXE, which the DOSBox and DOSBox-X tests run beside it. They
+# CAPTURE.EXE, SNAP86.EXE and CPUPROBE.EXE, which the DOSBox and DOSBox-X tests run beside it. They
 # are built by a nested configure with the DOS toolchain into ${CMAKE_BINARY_DIR}/dos;
 # the package and the tests take their paths from here.
 set(RERADIZ_DOS_BUILD_DIR ${CMAKE_BINARY_DIR}/dos)
 set(RERADIZ_DOS_EXE ${RERADIZ_DOS_BUILD_DIR}/platform/dos/RERADIZ.EXE)
 set(RERADIZ_CAPTURE_EXE ${RERADIZ_DOS_BUILD_DIR}/tests/dosbox/capture/CAPTURE.EXE)
 set(RERADIZ_SNAP86_EXE ${RERADIZ_DOS_BUILD_DIR}/tests/dosbox-x/snap86/SNAP86.EXE)
+set(RERADIZ_CPUPROBE_EXE ${RERADIZ_DOS_BUILD_DIR}/tests/dosbox-x/snap86/CPUPROBE.EXE)
 
 # cmake/build-dos-programs.cmake configures the nested build where it has not been
 # configured yet (from then on it configures itself again when its lists change) and
@@ -14,7 +15,8 @@ set(_reradiz_dos_build
     ${CMAKE_COMMAND} -DDOS_BUILD_DIR=${RERADIZ_DOS_BUILD_DIR} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
     -DGENERATOR=${CMAKE_GENERATOR}
     -DTOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/dos-toolchain.cmake)
-set(_reradiz_dos_programs ${RERADIZ_DOS_EXE} ${RERADIZ_CAPTURE_EXE} ${RERADIZ_SNAP86_EXE})
+set(_reradiz_dos_programs ${RERADIZ_DOS_EXE} ${RERADIZ_CAPTURE_EXE} ${RERADIZ_SNAP86_EXE}
+                          ${RERADIZ_CPUPROBE_EXE})
 set(_reradiz_dos_build_says
     COMMENT "Building RERADIZ.EXE, CAPTURE.EXE and SNAP86.EXE for DOS" USES_TERMINAL VERBATIM)
 

@@ -1,6 +1,9 @@
-# Cross-build for 16-bit real-mode DOS with the host's GNU compiler and binutils.
-# g++ -m16 emits 80386 code with 16-bit prefixes; GNU ld, driven by our own linker
-# script, writes the MZ executable directly. No C or C++ runtime is linked.
+# Cross-build for 16-bit real-mode DOS. The programs' C++ is compiled for a 16-bit
+# target and translated into 80286 assembly (cmake/core286.cmake); the host's GNU
+# assembler assembles it and their assembly files, and GNU ld, driven by our own
+# linker script, writes the MZ executable directly. No C or C++ runtime is linked.
+# g++ only drives the assembler and the linker, and compiles the numbers of
+# platform/dos/assembly_numbers.cpp.
 #
 #   cmake -S . -B build-dos -DCMAKE_TOOLCHAIN_FILE=cmake/dos-toolchain.cmake
 #   cmake --build build-dos            -> build-dos/platform/dos/RERADIZ.EXE
@@ -21,20 +24,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/freestanding-flags.cmake)
 list(JOIN RERADIZ_FREESTANDING_FLAGS " " RERADIZ_DOS_FLAGS)
 set(CMAKE_CXX_FLAGS_INIT "${RERADIZ_DOS_FLAGS}")
 list(JOIN RERADIZ_ARCH_FLAGS " " RERADIZ_DOS_ASM_FLAGS)
-list(JOIN RERADIZ_ASSEMBLY_FLAGS " " _assembly_flags)
-string(APPEND RERADIZ_DOS_ASM_FLAGS " ${_assembly_flags}")
 set(CMAKE_ASM_FLAGS_INIT "${RERADIZ_DOS_ASM_FLAGS}")
-# Every configuration is built the same way: debug sections and -O2 code would only
-# grow an image that must fit one 64 KiB segment.
+# Every configuration is built the same way.
 foreach(config RELEASE MINSIZEREL RELWITHDEBINFO DEBUG)
   set(CMAKE_CXX_FLAGS_${config}_INIT "")
   set(CMAKE_ASM_FLAGS_${config}_INIT "")
 endforeach()
 
-# The compiler driver links, so that a program compiled for link-time optimisation
-# (platform/dos/CMakeLists.txt) gets the link-time plugin; it is told to add no start
-# files or libraries, which do not exist for real mode. Each program passes its
-# linker script through its link options.
+# The compiler driver links; it is told to add no start files or libraries, which do
+# not exist for real mode. Each program passes its linker script through its link
+# options.
 set(CMAKE_CXX_LINK_EXECUTABLE
     "<CMAKE_CXX_COMPILER> <FLAGS> -nostdlib -nostartfiles -no-pie -Wl,-m,elf_i386,--orphan-handling=error <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 

@@ -7,10 +7,10 @@
 // DOS 1 lacks the handle-based file requests the program reads its files with.
 #define RERADIZ_LOWEST_DOS_MAJOR 2
 
-// The lowest processor, by its number. The build compiles for it (-march=i386,
-// read from this line by cmake/freestanding-flags.cmake); no compiler here emits
-// C++ as 8086 or 80286 code, so the floor cannot go lower.
-#define RERADIZ_PROCESSOR_FLOOR 386
+// The lowest processor, by its number. RERADIZ.EXE is assembled for it (.arch i286
+// in every assembly file, the translated C++ included), and its start-up test in
+// platform/dos/startup.S tells this processor from the ones before it.
+#define RERADIZ_PROCESSOR_FLOOR 286
 
 // The three refusals, in the order the checks run: DOS version, memory, processor.
 // Each message is "$"-terminated for DOS string output and has no line end.

@@ -21,7 +21,7 @@ constexpr bool isOneOf(char byte, const char* set) {
 }
 
 constexpr bool isDrawnWith(ConstText line, const char* set) {
-    for (int i = 0; i < line.length; ++i) {
+    for (uint16_t i = 0; i < line.length; ++i) {
         if (!isOneOf(line.bytes[i], set)) {
             return false;
         }
@@ -40,7 +40,7 @@ constexpr bool isBlock(const ConstText (&block)[closingBlockLines],
 }
 
 constexpr bool isPrintable(ConstText line) {
-    for (int i = 0; i < line.length; ++i) {
+    for (uint16_t i = 0; i < line.length; ++i) {
         if (line.bytes[i] < ' ' || line.bytes[i] > '~') {
             return false;
         }
@@ -142,9 +142,10 @@ constexpr int packClosingArt(Emit emit) {
         if (line.length > closingArtRowBytes) {
             return -1;
         }
-        for (int at = 0; at < line.length;) {
+        const int length = line.length;
+        for (int at = 0; at < length;) {
             int run = 1;
-            while (run < longestRun && at + run < line.length &&
+            while (run < longestRun && at + run < length &&
                    line.bytes[at + run] == line.bytes[at]) {
                 ++run;
             }

@@ -186,18 +186,18 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"Dos1OnAnOldMachine", 1, 0x0100, sim::Processor::i8086, "Requires DOS 2/3.XX"},
         StartupCase{"TooLittleMemory", 2, sim::simulatedImageParagraphs - 1, sim::Processor::i8086,
                     "Program too big"},
-        StartupCase{"Processor8086", 5, 0x9000, sim::Processor::i8086, "No 80286/80386"},
-        // The compiled code needs an 80386: an 80286 passes the push-SP test but is
-        // refused as RERADIZ.EXE refuses it.
-        StartupCase{"Processor80286", 5, 0x9000, sim::Processor::i80286, "No 80286/80386"}),
+        StartupCase{"Processor8086", 5, 0x9000, sim::Processor::i8086, "No 80286/80386"}),
     support::CaseName());
 
 // A block of exactly the image's size passes the check (one paragraph less is too
-// big, TooLittleMemory above): the run goes on to its first step.
-TEST(Startup, JustEnoughMemoryPasses) {
+// big, TooLittleMemory above), on the least the program runs on: DOS 2.0 and an
+// 80286 (the 80386 for comparison). The run goes on to its first step.
+class StartupPasses : public testing::TestWithParam<sim::Processor> {};
+
+TEST_P(StartupPasses, OnDos2WithJustEnoughMemory) {
     sim::Config config;
     config.memoryParagraphs = sim::simulatedImageParagraphs;
-    config.processor = sim::Processor::i80386;
+    config.processor = GetParam();
     config.dos = platform::DosVersion{2, 0};
     sim::Machine machine(config);
     machine.addFile("\\RERADIZ.CTL", support::otherDayFile());
@@ -205,6 +205,14 @@ TEST(Startup, JustEnoughMemoryPasses) {
     EXPECT_TRUE(machine.record().dosCalls(DosFunction::writeString).empty());
     EXPECT_FALSE(machine.record().dosCalls(DosFunction::currentDrive).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Processors, StartupPasses,
+                         testing::Values(sim::Processor::i80286, sim::Processor::i80386),
+                         [](const testing::TestParamInfo<sim::Processor>& processor) {
+                             return std::string(processor.param == sim::Processor::i80286
+                                                    ? "Processor80286"
+                                                    : "Processor80386");
+                         });
 
 TEST(Startup, TimerIsResetOnceAfterATickChange) {
     sim::Config config;

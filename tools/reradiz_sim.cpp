@@ -226,7 +226,7 @@ const tools::Tool tool{
     {{"--date", "YYYY-MM-DD", "the date DOS reports, 1980 to 2099 (default today)"},
      {"--dir", "\\PATH", "the current directory on C: (default \\)"},
      {"--dos", "MAJOR.MINOR", "the DOS version (default 5.0)"},
-     {"--cpu", "8086|80286|80386", "the processor (default 80386)"},
+     {"--cpu", "8086|80286|80386", "the processor (default 80286, the least the program runs on)"},
      {"--memory", "PARAGRAPHS", "the largest block DOS can give (default 0x9000)"},
      {"--block", "PARAGRAPHS", "the block DOS loaded the program into (default all)"},
      {"--fault", "FN:N:WHAT", "DOS function FN (hex) goes wrong on its Nth call; repeatable"},

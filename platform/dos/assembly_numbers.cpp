@@ -1,17 +1,20 @@
 // The numbers the assembly files use, taken from the lists in platform/hardware.h and
 // platform/dos_functions.h, so that each keeps its one definition. Each becomes an
 // absolute symbol, and the linker writes its value into the instruction that names
-// it. The function only carries the definitions and is never called; it sits in the
-// runtime library, so a program gets it once one of its assembly files asks.
+// it. The function only carries the definitions and is never called: it lies in a
+// section the linker script discards, so no instruction of it reaches a program,
+// while the absolute symbols, which belong to no section, stay. It sits in a
+// library, so a program gets it once one of its assembly files asks.
 #include "platform/dos_functions.h"
 #include "platform/hardware.h"
 
 #define RERADIZ_ASSEMBLY_NUMBER(name) ".globl " #name "\n\t.set " #name ", %c[" #name "]\n\t"
 
-extern "C" void reradizAssemblyNumbers() {
+extern "C" __attribute__((section(".discard.assembly_numbers"))) void reradizAssemblyNumbers() {
     asm volatile(
         RERADIZ_ASSEMBLY_NUMBER(dosInterrupt)               //
         RERADIZ_ASSEMBLY_NUMBER(videoInterrupt)             //
+        RERADIZ_ASSEMBLY_NUMBER(keyboardBiosInterrupt)      //
         RERADIZ_ASSEMBLY_NUMBER(dosFunctionTerminate)       //
         RERADIZ_ASSEMBLY_NUMBER(dosFunctionWriteString)     //
         RERADIZ_ASSEMBLY_NUMBER(dosFunctionGetVersion)      //
@@ -37,10 +40,10 @@ extern "C" void reradizAssemblyNumbers() {
         RERADIZ_ASSEMBLY_NUMBER(screenSegmentColour)        //
         RERADIZ_ASSEMBLY_NUMBER(screenSegmentMonochrome)    //
         RERADIZ_ASSEMBLY_NUMBER(pspCommandTail)             //
-        RERADIZ_ASSEMBLY_NUMBER(processorUpperFlagsBits)    //
         RERADIZ_ASSEMBLY_NUMBER(pspMemoryTop)               //
         :
         : [dosInterrupt] "i"(hardware::Vector::dos), [videoInterrupt] "i"(hardware::Vector::video),
+          [keyboardBiosInterrupt] "i"(hardware::Vector::keyboardBios),
           [dosFunctionTerminate] "i"(DosFunction::terminate),
           [dosFunctionWriteString] "i"(DosFunction::writeString),
           [dosFunctionGetVersion] "i"(DosFunction::getVersion),
@@ -65,6 +68,11 @@ extern "C" void reradizAssemblyNumbers() {
           [screenSegmentColour] "i"(hardware::ScreenSegment::colour),
           [screenSegmentMonochrome] "i"(hardware::ScreenSegment::monochrome),
           [pspCommandTail] "i"(hardware::Psp::commandTail),
-          [processorUpperFlagsBits] "i"(hardware::upperFlagsBits),
           [pspMemoryTop] "i"(hardware::Psp::memoryTop));
+    // A second statement: one takes at most 30 operands.
+    asm volatile(RERADIZ_ASSEMBLY_NUMBER(keyboardServiceReadKey)       //
+                 RERADIZ_ASSEMBLY_NUMBER(keyboardServiceKeyAvailable)  //
+                 :
+                 : [keyboardServiceReadKey] "i"(KeyboardService::readKey),
+                   [keyboardServiceKeyAvailable] "i"(KeyboardService::keyAvailable));
 }

@@ -6,15 +6,15 @@
 namespace platform {
 
 uint8_t readBiosByte(uint16_t offset) {
-    return dos::peekByte(dos::biosDataSegment, offset);
+    return dosPeekByte(dos::biosDataSegment, offset);
 }
 
 void writeBiosWord(uint16_t offset, uint16_t value) {
-    dos::pokeWord(dos::biosDataSegment, offset, value);
+    dosPokeWord(dos::biosDataSegment, offset, value);
 }
 
 uint16_t readTickCounter() {
-    return dos::peekWord(dos::biosDataSegment, hardware::BiosData::tickCounter);
+    return dosPeekWord(dos::biosDataSegment, hardware::BiosData::tickCounter);
 }
 
 }  // namespace platform

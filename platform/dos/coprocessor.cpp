@@ -1,5 +1,6 @@
 // The numeric coprocessor. Whether one is there is found once, the first time it
 // is asked, in a way that leaves the control word it had as it was.
+#include "platform/dos/real_mode.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -17,17 +18,14 @@ constexpr uint16_t initialControlBits = 0x003F;
 constexpr uint16_t statusFlagBits = 0x00FF;  // exception flags, and the summary bits
 
 void detect() {
-    uint16_t controlFound = 0;
-    uint16_t status = notStored;
-    uint16_t control = notStored;
-    asm volatile("fnstcw %0" : "+m"(controlFound));
-    asm volatile("fninit\n\tfnstsw %0" : "+m"(status));
-    asm volatile("fnstcw %0" : "+m"(control));
+    const uint16_t controlFound = dosStoreControlWord(0);
+    const uint16_t status = dosInitAndStoreStatus(notStored);
+    const uint16_t control = dosStoreControlWord(notStored);
     const bool found =
         (status & statusFlagBits) == 0 && (control & initialControlMask) == initialControlBits;
     presence = found ? Presence::Present : Presence::Absent;
     if (found)
-        asm volatile("fldcw %0" : : "m"(controlFound));
+        dosLoadControlWord(controlFound);
 }
 }  // namespace
 
@@ -38,16 +36,15 @@ bool coprocessorPresent() {
 }
 
 uint16_t readCoprocessorControlWord() {
-    uint16_t control = 0;
-    if (coprocessorPresent())
-        asm volatile("fnstcw %0" : "+m"(control));
-    return control;
+    if (!coprocessorPresent())
+        return 0;
+    return dosStoreControlWord(0);
 }
 
 void initCoprocessor(uint16_t controlWord) {
     if (!coprocessorPresent())
         return;
-    asm volatile("fninit\n\tfldcw %0" : : "m"(controlWord));
+    dosInitWithControlWord(controlWord);
 }
 
 }  // namespace platform

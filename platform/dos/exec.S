@@ -2,61 +2,53 @@
 # but CS:IP destroyed, SS:SP included, so the stack position is kept in memory that
 # CS reaches and everything else is rebuilt from there.
 #
-#   extern "C" uint32_t dosLoadAndExecute(uint32_t pathOffset, uint32_t pathSegment,
-#                                         uint32_t blockOffset);
-# The arguments come in EAX, EDX and ECX, as compiled code passes its first three.
-# The parameter block lies in our segment. Returns AX in the low word and the
-# carry flag in bit 16.
-
-#ifndef RERADIZ_REGISTER_ARGUMENTS
-#error "assembled without the DOS flags: a build folder configured before they changed needs a fresh configure"
-#elif RERADIZ_REGISTER_ARGUMENTS != 3
-#error "dosLoadAndExecute takes its three arguments in EAX, EDX and ECX"
-#endif
+#   extern "C" uint32_t dosLoadAndExecute(uint16_t pathOffset, uint16_t pathSegment,
+#                                         uint16_t blockOffset);
+# The arguments come in AX, DX and CX, as compiled code passes its first three.
+# The parameter block lies in our segment (ES). Returns AX in the low word (AX)
+# and the carry flag in the high word (DX). SI, DI, BP, DS, ES and the flags are
+# kept; the compiled code's register words lie in our own block, which the started
+# program cannot reach.
 
     .code16
+    .arch i286
     .text
     .globl dosLoadAndExecute
 dosLoadAndExecute:
-    pushl %ebp
-    pushl %ebx
-    pushl %esi
-    pushl %edi
+    pushw %bp
+    pushw %si
+    pushw %di
     pushw %ds
     pushw %es
-    pushw %fs
-    pushw %gs
-    pushfl
+    pushfw
     movw %cx, %bx
-    xchgw %ax, %dx
-    movl %esp, %cs:savedStack
-    movw %ss, %cs:savedStack+4
-    movw %ax, %ds
+    movw %sp, %cs:savedStackPointer
+    movw %ss, %cs:savedStackSegment
+    movw %dx, %ds
+    movw %ax, %dx
     # Subfunction 00h: load and execute. The numbers are the symbols of
     # assembly_numbers.cpp.
     movb $dosFunctionLoadAndExecute, %ah
     xorb %al, %al
     int $dosInterrupt
+    # Loading SS holds off interrupts until SP is loaded too; neither load, nor
+    # CLI, changes the carry DOS returned.
     cli
-    lssl %cs:savedStack, %esp
-    setc %cl
-    movzwl %ax, %eax
-    movzbl %cl, %ecx
-    shll $16, %ecx
-    orl %ecx, %eax
-    popfl
-    popw %gs
-    popw %fs
+    movw %cs:savedStackSegment, %ss
+    movw %cs:savedStackPointer, %sp
+    sbbw %dx, %dx
+    negw %dx
+    popfw
     popw %es
     popw %ds
-    popl %edi
-    popl %esi
-    popl %ebx
-    popl %ebp
-    retl
+    popw %di
+    popw %si
+    popw %bp
+    ret
 
     .data
-    .balign 4
-savedStack:
-    .long 0
+    .balign 2
+savedStackPointer:
+    .word 0
+savedStackSegment:
     .word 0

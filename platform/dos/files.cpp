@@ -5,7 +5,6 @@
 
 namespace platform {
 
-using dos::callDos;
 using dos::DosRegisters;
 using dos::dosRequest;
 using dos::offsetOf;
@@ -22,16 +21,16 @@ DosReply openFile(const char* name, uint8_t accessCode) {
     DosRegisters registers = dosRequest(Function::open);
     registers.ax = static_cast<uint16_t>(registers.ax | accessCode);
     registers.dx = offsetOf(name);
-    callDos(registers);
-    return replyOf(registers, registers.ax);
+    const bool carry = dosCall(&registers);
+    return replyOf(carry, registers, registers.ax);
 }
 
 DosReply getDeviceInformation(uint16_t handle) {
     DosRegisters registers = dosRequest(Function::deviceControl);
     registers.ax = static_cast<uint16_t>(registers.ax | getDeviceInformationSubfunction);
     registers.bx = handle;
-    callDos(registers);
-    return replyOf(registers, registers.dx);
+    const bool carry = dosCall(&registers);
+    return replyOf(carry, registers, registers.dx);
 }
 
 DosReply moveFilePointer(uint16_t handle, uint32_t offsetFromStart) {
@@ -40,8 +39,8 @@ DosReply moveFilePointer(uint16_t handle, uint32_t offsetFromStart) {
     registers.bx = handle;
     registers.cx = static_cast<uint16_t>(offsetFromStart >> 16);
     registers.dx = static_cast<uint16_t>(offsetFromStart);
-    callDos(registers);
-    return replyOf(registers, 0);
+    const bool carry = dosCall(&registers);
+    return replyOf(carry, registers, 0);
 }
 
 DosReply readFile(uint16_t handle, uint8_t* buffer, uint16_t byteCount) {
@@ -49,15 +48,15 @@ DosReply readFile(uint16_t handle, uint8_t* buffer, uint16_t byteCount) {
     registers.bx = handle;
     registers.cx = byteCount;
     registers.dx = offsetOf(buffer);
-    callDos(registers);
-    return replyOf(registers, registers.ax);
+    const bool carry = dosCall(&registers);
+    return replyOf(carry, registers, registers.ax);
 }
 
 DosReply closeFile(uint16_t handle) {
     DosRegisters registers = dosRequest(Function::close);
     registers.bx = handle;
-    callDos(registers);
-    return replyOf(registers, 0);
+    const bool carry = dosCall(&registers);
+    return replyOf(carry, registers, 0);
 }
 
 }  // namespace platform

@@ -1,50 +1,66 @@
 # Entry stubs for the vectors the program hooks. Each one saves the whole machine
-# state of whatever it interrupted (which may be DOS, the BIOS or another program),
-# loads our own segment into DS, ES and SS, moves to a private stack whose ESP has
-# a clear high word, and calls the C++ glue in hook_glue.cpp. It then restores
-# everything and either returns with IRET or jumps on to the handler the program
-# replaced.
+# state of whatever it interrupted (which may be DOS, the BIOS or another program,
+# or the program itself): every register the compiled code may hold a value in,
+# its seven register words in memory included. It then loads our own segment into
+# DS, ES and SS, moves to a private stack and calls the C++ glue in hook_glue.cpp,
+# with the direction flag clear, as the compiled code's calling convention has it.
+# Afterwards it restores everything and either returns with IRET or jumps on to
+# the handler the program replaced.
 #
 # All stubs share one stack, so a stub entered while another is still running (a
 # non-maskable interrupt during the keyboard hook, say) does not call into the
 # program: it does the harmless thing for its vector at once.
 
-#ifndef RERADIZ_REGISTER_ARGUMENTS
-#error "assembled without the DOS flags: a build folder configured before they changed needs a fresh configure"
-#elif RERADIZ_REGISTER_ARGUMENTS != 3
-#error "dosCriticalErrorHook takes the error word in EAX"
-#endif
-
     .code16
+    .arch i286
     .text
 
-.macro enterHook
-    pushal
+# Each stub saves the registers onto the interrupted stack (20 bytes) and has
+# callHook run the glue whose address it puts in BX: callHook moves to our stack,
+# keeps the register words there, where DS reaches them, calls the glue and moves
+# back. The glue's result comes back in AX and DX.
+.macro saveRegisters
+    pushaw
     pushw %ds
     pushw %es
-    pushw %fs
-    pushw %gs
-    movl %esp, %cs:interruptedStack
-    movw %ss, %cs:interruptedStack+4
-    # One segment holds code and data, so CS is also our data segment.
-    movw %cs, %ax
-    movw %ax, %ds
-    movw %ax, %es
-    # Loading SS holds off every interrupt, the non-maskable one included, until
-    # the next instruction has set ESP.
-    movw %ax, %ss
-    movl $hookStackTop, %esp
-    cld
 .endm
 
-.macro leaveHook
-    lssl %cs:interruptedStack, %esp
-    popw %gs
-    popw %fs
+.macro restoreRegisters
     popw %es
     popw %ds
-    popal
+    popaw
 .endm
+
+callHook:
+    movw %sp, %cs:interruptedStackPointer
+    movw %ss, %cs:interruptedStackSegment
+    # One segment holds code and data, so CS is also our data segment.
+    movw %cs, %cx
+    movw %cx, %ds
+    movw %cx, %es
+    # Loading SS holds off every interrupt, the non-maskable one included, until
+    # the next instruction has set SP.
+    movw %cx, %ss
+    movw $hookStackTop, %sp
+    cld
+    pushw __r4
+    pushw __r5
+    pushw __r6
+    pushw __r7
+    pushw __r8
+    pushw __r11
+    pushw __r15
+    call *%bx
+    popw __r15
+    popw __r11
+    popw __r8
+    popw __r7
+    popw __r6
+    popw __r5
+    popw __r4
+    movw %cs:interruptedStackSegment, %ss
+    movw %cs:interruptedStackPointer, %sp
+    ret
 
 # Interrupt 09h: the glue answers 1 when the keystroke was taken, 0 to chain.
     .globl keyboardEntry
@@ -52,10 +68,11 @@ keyboardEntry:
     cmpb $0, %cs:hookActive
     jne keyboardBusy
     movb $1, %cs:hookActive
-    enterHook
-    calll dosKeyboardHook
+    saveRegisters
+    movw $dosKeyboardHook, %bx
+    call callHook
     movb %al, %cs:keyboardTaken
-    leaveHook
+    restoreRegisters
     movb $0, %cs:hookActive
     cmpb $0, %cs:keyboardTaken
     je keyboardBusy
@@ -72,11 +89,12 @@ criticalErrorEntry:
     cmpb $0, %cs:hookActive
     jne criticalErrorBusy
     movb $1, %cs:hookActive
-    enterHook
-    movzwl %di, %eax
-    calll dosCriticalErrorHook
+    saveRegisters
+    movw %di, %ax
+    movw $dosCriticalErrorHook, %bx
+    call callHook
     movb %al, %cs:criticalErrorAction
-    leaveHook
+    restoreRegisters
     movb %cs:criticalErrorAction, %al
     movb $0, %cs:hookActive
     iretw
@@ -91,9 +109,10 @@ numericExceptionEntry:
     cmpb $0, %cs:hookActive
     jne 1f
     movb $1, %cs:hookActive
-    enterHook
-    calll dosNumericExceptionHook
-    leaveHook
+    saveRegisters
+    movw $dosNumericExceptionHook, %bx
+    call callHook
+    restoreRegisters
     movb $0, %cs:hookActive
 1:
     iretw
@@ -105,11 +124,11 @@ emulatorEntry:
     iretw
 
     .data
-    .balign 4
-interruptedStack:
-    .long 0
+    .balign 2
+interruptedStackPointer:
     .word 0
-    .balign 4
+interruptedStackSegment:
+    .word 0
     .globl keyboardChain
 keyboardChain:
     .long 0

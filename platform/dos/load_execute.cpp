@@ -2,9 +2,6 @@
 #include "platform/dos/real_mode.h"
 #include "platform/services.h"
 
-extern "C" uint32_t dosLoadAndExecute(uint32_t pathOffset, uint32_t pathSegment,
-                                      uint32_t blockOffset);
-
 namespace platform {
 
 DosReply loadAndExecute(FarPointer path, const ExecParameterBlock* block) {

@@ -1,24 +1,23 @@
 // I/O ports and the processor's interrupt flag.
+#include "platform/dos/real_mode.h"
 #include "platform/services.h"
 
 namespace platform {
 
 uint8_t inPort(uint16_t port) {
-    uint8_t value;
-    asm volatile("inb %w1, %0" : "=a"(value) : "Nd"(port));
-    return value;
+    return dosInPort(port);
 }
 
 void outPort(uint16_t port, uint8_t value) {
-    asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port));
+    dosOutPort(port, value);
 }
 
 void disableInterrupts() {
-    asm volatile("cli" : : : "memory");
+    dosDisableInterrupts();
 }
 
 void enableInterrupts() {
-    asm volatile("sti" : : : "memory");
+    dosEnableInterrupts();
 }
 
 }  // namespace platform

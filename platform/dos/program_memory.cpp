@@ -12,15 +12,15 @@ extern "C" char imageParagraphCount[];
 namespace platform {
 
 uint16_t environmentSegment() {
-    return dos::peekWord(dos::ourSegment(), hardware::Psp::environmentSegment);
+    return dosPeekWord(dosOurSegment(), hardware::Psp::environmentSegment);
 }
 
 FarPointer farAddress(const void* object) {
-    return FarPointer{dos::offsetOf(object), dos::ourSegment()};
+    return FarPointer{dos::offsetOf(object), dosOurSegment()};
 }
 
 uint8_t readFarByte(FarPointer address) {
-    return dos::peekByte(address.segment, address.offset);
+    return dosPeekByte(address.segment, address.offset);
 }
 
 uint16_t imageParagraphs() {

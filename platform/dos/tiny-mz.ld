@@ -1,5 +1,7 @@
-/* One-segment ("tiny") DOS executable, written by ld itself as a flat file: a
- * 32-byte MZ header followed by the load image. DOS loads the image directly
+/* One-segment ("tiny") DOS executable: a 32-byte MZ header, which ld writes itself,
+ * followed by the load image. ld links to ELF, and `objcopy -O binary` makes the
+ * flat file of it (header at file offset 0, image at 20h), so that the link can
+ * leave out the sections nothing reaches from dosStart (--gc-sections). DOS loads the image directly
  * behind the 256-byte program segment prefix; CS and SS in the header are FFF0h,
  * relative to the load segment, so CS = DS = ES = SS = the PSP segment and every
  * offset below is an offset in that one segment. No relocations are needed.
@@ -13,7 +15,7 @@
  * Each program's start-up code provides `dosStart`, placed first in .startup,
  * and the size of its stacks through the symbols below (defaults if absent).
  */
-OUTPUT_FORMAT("binary")
+OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(dosStart)
 
@@ -50,7 +52,7 @@ SECTIONS
 
     .image imageOrigin : AT(headerBytes)
     {
-        *(.startup)
+        KEEP(*(.startup))
         *(.text .text.*)
         *(.rodata .rodata.*)
         *(.data .data.* .data.rel.ro .data.rel.ro.*)
@@ -79,6 +81,9 @@ SECTIONS
     {
         *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.group)
         *(.fini_array .fini_array.* .dtors .dtors.*)
+        *(.discard.*)                  /* definitions that carry only absolute symbols */
+        /* What an ELF link makes for dynamic linking, empty here. */
+        *(.got .got.plt .igot.plt .plt .iplt .rel.* .rela.* .interp .dynamic)
     }
 }
 
@@ -89,3 +94,5 @@ minimumExtraParagraphs = imageParagraphCount - 0x10 - storedParagraphs;
 
 ASSERT(imageEnd <= 0xFFF0, "the program no longer fits one 64 KiB segment")
 ASSERT(mainStackTop < 0x10000, "the stack top must be a 16-bit offset")
+/* No start-up code runs constructors: static objects must be constant-initialised. */
+ASSERT(initArrayEnd == initArrayStart, "a static object needs a constructor, which no program here runs")

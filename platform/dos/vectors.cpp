@@ -1,5 +1,5 @@
-// The interrupt vector table at 0000:0000, read and written in place. An entry is
-// changed with interrupts disabled, so no interrupt can find it half written.
+// The interrupt vector table at 0000:0000. An entry is read and written with
+// interrupts disabled (machine.S), so no interrupt can find it half written.
 #include "platform/dos/real_mode.h"
 #include "platform/hardware.h"
 #include "platform/hooks.h"
@@ -16,41 +16,16 @@ extern "C" platform::FarPointer keyboardChain;
 namespace platform {
 
 namespace {
-constexpr uint16_t entryBytes = 4;
-
-uint16_t entryOffset(uint8_t vector) {
-    return static_cast<uint16_t>(vector * entryBytes);
-}
-
-// Interrupts stay as the caller had them once the entry is written.
-uint32_t holdInterrupts() {
-    uint32_t flags;
-    asm volatile("pushfl\n\tpopl %0\n\tcli" : "=r"(flags) : : "memory");
-    return flags;
-}
-
-void releaseInterrupts(uint32_t flags) {
-    asm volatile("pushl %0\n\tpopfl" : : "r"(flags) : "memory", "cc");
-}
-
 namespace HookedVector = hardware::Vector;
 }  // namespace
 
 FarPointer getVector(uint8_t vector) {
-    const uint16_t at = entryOffset(vector);
-    const uint32_t flags = holdInterrupts();
-    const FarPointer entry{dos::peekWord(dos::vectorTableSegment, at),
-                           dos::peekWord(dos::vectorTableSegment, static_cast<uint16_t>(at + 2))};
-    releaseInterrupts(flags);
-    return entry;
+    const uint32_t entry = dosGetVector(vector);
+    return FarPointer{static_cast<uint16_t>(entry), static_cast<uint16_t>(entry >> 16)};
 }
 
 void setVector(uint8_t vector, FarPointer handler) {
-    const uint16_t at = entryOffset(vector);
-    const uint32_t flags = holdInterrupts();
-    dos::pokeWord(dos::vectorTableSegment, at, handler.offset);
-    dos::pokeWord(dos::vectorTableSegment, static_cast<uint16_t>(at + 2), handler.segment);
-    releaseInterrupts(flags);
+    dosSetVector(vector, handler.offset, handler.segment);
 }
 
 FarPointer hookEntry(uint8_t vector) {

@@ -44,9 +44,9 @@ constexpr uint64_t clocksPerTick = hardware::ticksPerSecondDivisor;
 constexpr uint64_t serviceCostClocks = 40;
 
 // Paragraphs of the program's loaded image (PSP, code, data and stack) as this
-// machine reports them: about 10 KiB, what RERADIZ.EXE takes (645 paragraphs; a
+// machine reports them: about 12 KiB, what RERADIZ.EXE takes (747 paragraphs; a
 // test holds this against the built program's header).
-constexpr uint16_t simulatedImageParagraphs = 0x0285;
+constexpr uint16_t simulatedImageParagraphs = 0x02EB;
 
 // Memory the stand-in command interpreter needs outside the program's block,
 // environment copy included: about what a DOS 5 interpreter takes to load.
@@ -67,7 +67,7 @@ enum class Processor : uint8_t { i8086, i80286, i80386 };
 struct Config {
     std::string driveFolder;  // host folder shown as drive C:, only ever read; empty: none
     platform::DosVersion dos{5, 0};
-    Processor processor = Processor::i80386;
+    Processor processor = Processor::i80286;  // the least RERADIZ.EXE runs on
     bool coprocessor = true;
     uint16_t coprocessorControlWord = 0x037F;
     uint16_t memoryParagraphs = defaultMemoryParagraphs;  // largest block DOS can give

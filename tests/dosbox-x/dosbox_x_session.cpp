@@ -167,8 +167,8 @@ DosboxXRun runInDosboxX(const Scenario& scenario, StartedBy startedBy) {
         outcome.problem = "keystrokes and file-open times are measured in DOSBox only";
         return run;
     }
-    if (startedBy == StartedBy::capture && scenario.processor != Processor::i80386) {
-        outcome.problem = "CAPTURE.EXE needs an 80386";
+    if (startedBy == StartedBy::capture && scenario.processor == Processor::i8086) {
+        outcome.problem = "CAPTURE.EXE needs an 80286";
         return run;
     }
     if ((scenario.environment || scenario.videoMode) && startedBy != StartedBy::capture) {
@@ -224,8 +224,15 @@ DosboxXRun runInDosboxX(const Scenario& scenario, StartedBy startedBy) {
 
 Outcome runScenarioInDosboxX(const Scenario& scenario) {
     const StartedBy startedBy =
-        scenario.processor == Processor::i80386 ? StartedBy::capture : StartedBy::batch;
+        scenario.processor == Processor::i8086 ? StartedBy::batch : StartedBy::capture;
     return runInDosboxX(scenario, startedBy).outcome;
+}
+
+Outcome runScenarioInDosboxXOn80286(const Scenario& scenario) {
+    Scenario on80286 = scenario;
+    if (on80286.processor == Processor::i80386)
+        on80286.processor = Processor::i80286;
+    return runScenarioInDosboxX(on80286);
 }
 
 }  // namespace dosbox

@@ -12,9 +12,9 @@
 
 namespace dosbox {
 
-// CAPTURE.EXE needs an 80386. On any processor the batch can instead start the
-// program itself and have SNAP86.EXE save the screen into C:\OUT.BIN afterwards;
-// the return code is then the one DOS kept from the program.
+// CAPTURE.EXE needs an 80286, as RERADIZ.EXE does. On any processor the batch can
+// instead start the program itself and have SNAP86.EXE save the screen into
+// C:\OUT.BIN afterwards; the return code is then the one DOS kept from the program.
 enum class StartedBy : uint8_t { capture, batch };
 
 struct DosboxXRun {
@@ -26,7 +26,7 @@ struct DosboxXRun {
 // What is missing from the host for DOSBox-X runs, or "" when all is there.
 std::string missingDosboxXTools();
 
-// On the scenario's processor, which must be an 80386 for CAPTURE.EXE.
+// On the scenario's processor, which must be an 80286 or later for CAPTURE.EXE.
 DosboxXRun runInDosboxX(const Scenario& scenario, StartedBy startedBy);
 
 // The batch file the run executes as C:\DXRUN.BAT.

@@ -1,8 +1,11 @@
-// RERADIZ.EXE's start-up checks on machines DOSBox cannot be: an 8086 and an 80286,
-// and DOS 1. The batch starts the program itself (CAPTURE.EXE needs an 80386) and
+// RERADIZ.EXE's start-up checks on machines DOSBox cannot be: an 8086, an 80286
+// and DOS 1. The batch starts the program itself (CAPTURE.EXE needs an 80286) and
 // SNAP86.EXE saves the screen after it; what went through DOS comes from DOSBox-X's
 // console device.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "tests/dosbox-x/dosbox_x_session.h"
 #include "tests/dosbox/capture_screen.h"
@@ -56,17 +59,20 @@ INSTANTIATE_TEST_SUITE_P(
     Machines, DosboxXStartup,
     testing::Values(
         StartupCase{"Processor8086", Processor::i8086, std::nullopt, 0x0005, "No 80286/80386"},
-        StartupCase{"Processor80286", Processor::i80286, std::nullopt, 0x0005, "No 80286/80386"},
         StartupCase{"Dos110", Processor::i80386, "1 10", 0x0A01, "Requires DOS 2/3.XX"},
         // The DOS version is checked before the processor.
         StartupCase{"Dos110OnAn8086", Processor::i8086, "1 10", 0x0A01, "Requires DOS 2/3.XX"}),
     [](const testing::TestParamInfo<StartupCase>& param) { return std::string(param.param.name); });
 
-// The same batch on an 80386 gets past every start-up check: so the processor
-// setting of the rows above took effect (a setting DOSBox-X does not know gives an
-// 80386 without a word).
-TEST(DosboxXStartupOn80386, TheSameBatchEndsWithTheClosingScreen) {
-    const DosboxXRun run = runInDosboxX(otherDay(), StartedBy::batch);
+// The same batch on an 80286 or an 80386 gets past every start-up check: so the
+// processor setting of the rows above took effect (a setting DOSBox-X does not know
+// gives an 80386 without a word).
+class DosboxXStartupPasses : public testing::TestWithParam<Processor> {};
+
+TEST_P(DosboxXStartupPasses, TheSameBatchEndsWithTheClosingScreen) {
+    Scenario scenario = otherDay();
+    scenario.processor = GetParam();
+    const DosboxXRun run = runInDosboxX(scenario, StartedBy::batch);
     ASSERT_EQ(run.outcome.problem, "");
     ASSERT_TRUE(run.outcome.capture);
     EXPECT_EQ(run.console, "") << "nothing goes through DOS on another day";
@@ -74,6 +80,43 @@ TEST(DosboxXStartupOn80386, TheSameBatchEndsWithTheClosingScreen) {
     EXPECT_EQ(run.outcome.capture->returnCode(), 0);
     EXPECT_EQ(run.batchReturnCode, 0);
 }
+
+// What a program finds out the processor is, with each setting the tests use: so the
+// rows above and every scenario of dosbox-x-286/ ran on the processor they name.
+struct ProbeCase {
+    Processor processor;
+    const char* answer;
+};
+
+class DosboxXProcessor : public testing::TestWithParam<ProbeCase> {};
+
+TEST_P(DosboxXProcessor, IsTheOneTheSettingNames) {
+    std::ifstream in(RERADIZ_CPUPROBE_EXE, std::ios::binary);
+    ASSERT_TRUE(in) << RERADIZ_CPUPROBE_EXE << " is not built";
+    Scenario scenario = otherDay();
+    scenario.processor = GetParam().processor;
+    scenario.program = "CPUPROBE.EXE";
+    scenario.files[scenario.program] = std::string(std::istreambuf_iterator<char>(in), {});
+    const DosboxXRun run = runInDosboxX(scenario, StartedBy::batch);
+    ASSERT_EQ(run.outcome.problem, "");
+    EXPECT_EQ(run.console, GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, DosboxXProcessor,
+                         testing::Values(ProbeCase{Processor::i8086, "8086"},
+                                         ProbeCase{Processor::i80286, "80286"},
+                                         ProbeCase{Processor::i80386, "80386"}),
+                         [](const testing::TestParamInfo<ProbeCase>& probe) {
+                             return std::string("Processor") + probe.param.answer;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Machines, DosboxXStartupPasses,
+                         testing::Values(Processor::i80286, Processor::i80386),
+                         [](const testing::TestParamInfo<Processor>& processor) {
+                             return std::string(processor.param == Processor::i80286
+                                                    ? "Processor80286"
+                                                    : "Processor80386");
+                         });
 
 }  // namespace
 }  // namespace dosbox

@@ -273,6 +273,8 @@ Outcome runScenario(const Scenario& scenario) {
     const char* emulator = getenv("RERADIZ_EMULATOR");
     if (emulator != nullptr && std::string(emulator) == "dosbox-x")
         return runScenarioInDosboxX(scenario);
+    if (emulator != nullptr && std::string(emulator) == "dosbox-x-286")
+        return runScenarioInDosboxXOn80286(scenario);
     Outcome outcome;
     if (scenario.processor != Processor::i80386) {
         outcome.problem = "DOSBox is always an 80386 or later";

@@ -76,6 +76,10 @@ Outcome runScenario(const Scenario& scenario);
 // when RERADIZ_EMULATOR is dosbox-x, so that one scenario table and one set of checks
 // judge both emulators.
 Outcome runScenarioInDosboxX(const Scenario& scenario);
+// The same on an 80286, the least RERADIZ.EXE runs on: a scenario for an 80386 runs
+// with DOSBox-X's cputype=286 instead (RERADIZ_EMULATOR is dosbox-x-286), with the
+// same checks.
+Outcome runScenarioInDosboxXOn80286(const Scenario& scenario);
 
 // The programs built by the nested DOS build.
 std::string reradizExePath();

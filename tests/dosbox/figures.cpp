@@ -14,7 +14,8 @@
 //     command, once with Ctrl+Break pressed (the keyboard hook's stack), once with a
 //     critical error in the after-command (the critical-error hook's), and the margin
 //     each stack keeps over the deepest use;
-//   - the bytes per object and per function or data object, from the link map.
+//   - the bytes per object and per function or data object, from the link map, and
+//     per function of the translated C++, from the symbols of its object.
 // Usage: reradiz-dos-figures [RUNS]; --help or -h prints it.
 #include <cxxabi.h>
 
@@ -267,6 +268,47 @@ void reportSizes() {
         std::printf("  %6ld %s\n", bytes, what.c_str());
 }
 
+// The translated C++ is one section; its symbols carry their sizes. The object's path
+// in the map is relative to the DOS build folder, two levels above the map.
+void reportTranslatedSymbols(size_t largest) {
+    std::string object;
+    for (const MapSection& section : mapSections()) {
+        const std::string end = "_core286.o";
+        if (section.object.size() > end.size() &&
+            section.object.compare(section.object.size() - end.size(), end.size(), end) == 0)
+            object = section.object;
+    }
+    if (object.empty())
+        return;
+    const std::string map = mapPath();
+    std::string buildDir = map.substr(0, map.rfind('/'));
+    for (int up = 0; up < 2; ++up)
+        buildDir = buildDir.substr(0, buildDir.rfind('/'));
+    const std::string path = object[0] == '/' ? object : buildDir + "/" + object;
+    const std::string command = "nm -S --size-sort -C '" + path + "' 2>/dev/null";
+    std::vector<std::string> lines;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, pipe))
+            lines.emplace_back(line);
+        pclose(pipe);
+    }
+    std::printf("the translated C++ (%s), its %zu largest functions and objects:\n", object.c_str(),
+                std::min(largest, lines.size()));
+    size_t shown = 0;
+    for (auto line = lines.rbegin(); line != lines.rend() && shown < largest; ++line, ++shown) {
+        // "000001a4 00000090 t name"
+        std::istringstream fields(*line);
+        std::string address, size, kind;
+        fields >> address >> size >> kind;
+        std::string name;
+        std::getline(fields, name);
+        const char* what = kind == "t" || kind == "T" ? "code" : "data";
+        std::printf("  %6ld %-9s %s\n", std::stol(size, nullptr, 16), what,
+                    name.substr(name.find_first_not_of(' ')).c_str());
+    }
+}
+
 std::string trimmed(const std::string& name) {
     return name.substr(0, name.find(' '));
 }
@@ -335,6 +377,7 @@ int main(int argc, char** argv) {
     reportStacks("critical error in the after-command", critical, peaks);
     reportStackMargins(peaks);
     reportSizes();
+    reportTranslatedSymbols(15);
 
     for (int run = 1; run <= runs; ++run) {
         const Outcome outcome = runScenario(countdownWithMemoryProbe());

@@ -312,23 +312,13 @@ TEST(SimMatchesDosBuild, ImageParagraphsAreTheBuiltExesOwn) {
 
 // What only DOSBox-X can show (registered under the dosbox-x label alone).
 
-// The processor checks on an 8086 and an 80286, which DOSBox cannot be: the
-// message, and nothing else.
-class SimMatchesDosboxXOnAnOlderProcessor : public testing::TestWithParam<Processor> {};
-
-TEST_P(SimMatchesDosboxXOnAnOlderProcessor, ShowsTheSameRefusal) {
+// The processor check on an 8086, which DOSBox cannot be: the message, and nothing
+// else. (On an 80286 every scenario runs as on an 80386: dosbox-x-286/.)
+TEST(SimMatchesDosboxX, An8086ShowsTheSameRefusal) {
     Scenario scenario = triggerDate(1, "Y");
-    scenario.processor = GetParam();
+    scenario.processor = Processor::i8086;
     compare(scenario, wholeScreen());
 }
-
-INSTANTIATE_TEST_SUITE_P(SimMatchesDosboxX, SimMatchesDosboxXOnAnOlderProcessor,
-                         testing::Values(Processor::i8086, Processor::i80286),
-                         [](const testing::TestParamInfo<Processor>& processor) {
-                             return std::string(processor.param == Processor::i8086
-                                                    ? "Processor8086"
-                                                    : "Processor80286");
-                         });
 
 // A line feed without a carriage return moves the cursor down only, in the column
 // it was in, as DOS's console writes it. DOSBox's console device turns it into CR LF,

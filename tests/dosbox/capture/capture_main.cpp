@@ -19,17 +19,17 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/dos/real_mode.h"
 #include "platform/dos_functions.h"
 #include "platform/hardware.h"
 #include "tests/dosbox/capture/capture.h"
+#include "tests/dosbox/capture/real_mode.h"
 
 extern "C" char imageParagraphCount[];
 
 namespace {
 
-using platform::dos::ourSegment;
-using platform::dos::peekByte;
+using capture::dos::ourSegment;
+using capture::dos::peekByte;
 
 char arguments[3][80];
 
@@ -58,9 +58,9 @@ uint16_t splitArguments() {
 
 extern "C" uint8_t captureMain() {
     // Give DOS back what the image does not use, so that it can load the child.
-    platform::dos::DosRegisters shrink = platform::dos::dosRequest(DosFunction::resizeBlock);
+    capture::dos::DosRegisters shrink = capture::dos::dosRequest(DosFunction::resizeBlock);
     shrink.bx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(imageParagraphCount));
-    platform::dos::callDos(shrink);
+    capture::dos::callDos(shrink);
 
     const uint16_t count = splitArguments();
     if (count >= 2 && arguments[0][0] == '/') {

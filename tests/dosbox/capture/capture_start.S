@@ -1,5 +1,6 @@
-# Entry of CAPTURE.EXE, a test helper that runs on 80386 DOS machines only (DOSBox).
+# Entry of CAPTURE.EXE, a test helper, on an 80286 or later.
     .code16
+    .arch i286
     .section .startup, "ax"
     .globl dosStart
 dosStart:
@@ -9,8 +10,6 @@ dosStart:
     subw %di, %cx
     xorw %ax, %ax
     rep stosb
-    movzwl %sp, %esp
-    xorl %ebp, %ebp
-    calll captureMain
+    call captureMain
     movb $dosFunctionExit, %ah
     int $dosInterrupt

@@ -2,19 +2,19 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/dos/real_mode.h"
 #include "platform/dos_functions.h"
 #include "platform/hardware.h"
 #include "tests/dosbox/capture/capture.h"
+#include "tests/dosbox/capture/real_mode.h"
 
 namespace capture {
 
-using platform::dos::callDos;
-using platform::dos::DosRegisters;
-using platform::dos::dosRequest;
-using platform::dos::offsetOf;
-using platform::dos::peekByte;
-using platform::dos::peekWord;
+using capture::dos::callDos;
+using capture::dos::DosRegisters;
+using capture::dos::dosRequest;
+using capture::dos::offsetOf;
+using capture::dos::peekByte;
+using capture::dos::peekWord;
 namespace BiosData = hardware::BiosData;
 
 Header header;
@@ -62,11 +62,11 @@ bool writeFile(const char* name, const void* first, uint16_t firstBytes, const v
 }
 
 uint32_t readTicks() {
-    asm volatile("cli");
+    dosDisableInterrupts();
     const uint32_t ticks =
         static_cast<uint32_t>(peekWord(BiosData::segment, BiosData::tickCounterHigh)) << 16 |
         peekWord(BiosData::segment, BiosData::tickCounter);
-    asm volatile("sti");
+    dosEnableInterrupts();
     return ticks;
 }
 
@@ -80,13 +80,10 @@ void readVectors(When when) {
 }
 
 Cursor readCursor(uint8_t page) {
-    uint16_t ax = static_cast<uint16_t>(VideoService::readCursor << 8),
-             bx = static_cast<uint16_t>(page << 8), cx = 0, dx = 0;
-    asm volatile("pushl %%ebp\n\tint %[video]\n\tpopl %%ebp"
-                 : "+a"(ax), "+b"(bx), "=c"(cx), "=d"(dx)
-                 : [video] "i"(hardware::Vector::video)
-                 : "esi", "edi", "memory", "cc");
-    return Cursor{static_cast<uint8_t>(dx >> 8), static_cast<uint8_t>(dx), cx};
+    platform::dos::VideoRegisters r{static_cast<uint16_t>(VideoService::readCursor << 8),
+                                    static_cast<uint16_t>(page << 8), 0, 0};
+    dosVideoCall(&r);
+    return Cursor{static_cast<uint8_t>(r.dx >> 8), static_cast<uint8_t>(r.dx), r.cx};
 }
 
 uint8_t activePage() {
@@ -100,20 +97,15 @@ void noteDosVersion() {
 }
 
 uint16_t coprocessorControlWord() {
-    uint16_t control = 0;
-    asm volatile("fnstcw %0" : "+m"(control));
-    return control;
+    return dosStoreControlWord(0);
 }
 
 bool saveScreen(const char* outName) {
-    uint16_t ax = static_cast<uint16_t>(VideoService::getMode << 8), bx = 0;
-    asm volatile("pushl %%ebp\n\tint %[video]\n\tpopl %%ebp"
-                 : "+a"(ax), "+b"(bx)
-                 : [video] "i"(hardware::Vector::video)
-                 : "ecx", "edx", "esi", "edi", "memory", "cc");
+    platform::dos::VideoRegisters mode{static_cast<uint16_t>(VideoService::getMode << 8), 0, 0, 0};
+    dosVideoCall(&mode);
     header.magic = magic;
-    header.videoMode = static_cast<uint8_t>(ax);
-    header.activePage = static_cast<uint8_t>(bx >> 8);
+    header.videoMode = static_cast<uint8_t>(mode.ax);
+    header.activePage = static_cast<uint8_t>(mode.bx >> 8);
     const Cursor cursor = readCursor(header.activePage);
     header.cursorRow = cursor.row;
     header.cursorColumn = cursor.column;

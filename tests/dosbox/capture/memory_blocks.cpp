@@ -1,13 +1,13 @@
 #include "tests/dosbox/capture/memory_blocks.h"
 
-#include "platform/dos/real_mode.h"
 #include "platform/dos_functions.h"
 #include "platform/hardware.h"
+#include "tests/dosbox/capture/real_mode.h"
 
 namespace capture {
 
-using platform::dos::peekByte;
-using platform::dos::peekWord;
+using capture::dos::peekByte;
+using capture::dos::peekWord;
 
 namespace {
 
@@ -36,11 +36,9 @@ bool read(uint16_t segment, ControlBlock& block) {
 // DOS's list of lists: ES:BX points into it; the word before it is the segment of
 // the first memory control block.
 bool firstControlBlock(ControlBlock& block) {
-    uint16_t listSegment = 0, listOffset = 0;
-    asm volatile("pushw %%es\n\tmovb %[function], %%ah\n\tint %[dos]\n\tmovw %%es, %0\n\tpopw %%es"
-                 : "=r"(listSegment), "=b"(listOffset)
-                 : [function] "i"(DosFunction::listOfLists), [dos] "i"(hardware::Vector::dos)
-                 : "eax", "memory", "cc");
+    const uint32_t list = captureListOfLists();
+    const uint16_t listSegment = static_cast<uint16_t>(list >> 16);
+    const uint16_t listOffset = static_cast<uint16_t>(list);
     return read(peekWord(listSegment, static_cast<uint16_t>(listOffset - 2)), block);
 }
 

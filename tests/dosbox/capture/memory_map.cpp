@@ -1,9 +1,9 @@
 // CAPTURE /M: the memory arena as it stands while CAPTURE.EXE runs as a command,
 // with the chain of parents above it.
-#include "platform/dos/real_mode.h"
 #include "platform/hardware.h"
 #include "tests/dosbox/capture/capture.h"
 #include "tests/dosbox/capture/memory_blocks.h"
+#include "tests/dosbox/capture/real_mode.h"
 
 namespace capture {
 
@@ -13,12 +13,12 @@ MemoryBlock blocks[maxBlocks];
 }  // namespace
 
 uint8_t captureMemory(const char* outName) {
-    using platform::dos::ourSegment;
+    using capture::dos::ourSegment;
     memoryHeader.magic = memoryMagic;
     memoryHeader.ownPsp = ourSegment();
     uint16_t psp = ourSegment();
     for (uint16_t i = 0; i < parentDepth; ++i) {
-        psp = platform::dos::peekWord(psp, hardware::Psp::parentSegment);
+        psp = capture::dos::peekWord(psp, hardware::Psp::parentSegment);
         memoryHeader.parents[i] = psp;
     }
     uint16_t count = 0;

@@ -4,25 +4,22 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/dos/real_mode.h"
 #include "platform/dos_functions.h"
 #include "platform/hardware.h"
 #include "platform/services.h"
 #include "tests/dosbox/capture/capture.h"
 #include "tests/dosbox/capture/memory_blocks.h"
-
-extern "C" uint32_t dosLoadAndExecute(uint32_t pathOffset, uint32_t pathSegment,
-                                      uint32_t blockOffset);
+#include "tests/dosbox/capture/real_mode.h"
 
 namespace capture {
 
-using platform::dos::callDos;
-using platform::dos::DosRegisters;
-using platform::dos::dosRequest;
-using platform::dos::offsetOf;
-using platform::dos::ourSegment;
-using platform::dos::peekWord;
-using platform::dos::pokeByte;
+using capture::dos::callDos;
+using capture::dos::DosRegisters;
+using capture::dos::dosRequest;
+using capture::dos::offsetOf;
+using capture::dos::ourSegment;
+using capture::dos::peekWord;
+using capture::dos::pokeByte;
 
 namespace {
 
@@ -113,14 +110,10 @@ bool writeSegment(const char* name, uint16_t segment) {
         return false;
     bool written = true;
     for (uint16_t half = 0; half < 2; ++half) {
-        uint16_t ax = static_cast<uint16_t>(DosFunction::write << 8), bx = create.ax, cx = 0x8000,
-                 dx = static_cast<uint16_t>(half * 0x8000);
-        bool failed = false;
-        asm volatile("pushw %%ds\n\tmovw %w5, %%ds\n\tint %[dos]\n\tpopw %%ds\n\tsetc %b4"
-                     : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "=m"(failed)
-                     : "S"(static_cast<uint32_t>(segment)), [dos] "i"(hardware::Vector::dos)
-                     : "memory", "cc");
-        written = written && !failed && ax == 0x8000;
+        const uint32_t outcome =
+            captureWriteFar(create.ax, segment, static_cast<uint16_t>(half * 0x8000), 0x8000);
+        const bool failed = (outcome >> 16) != 0;
+        written = written && !failed && static_cast<uint16_t>(outcome) == 0x8000;
     }
     DosRegisters close = dosRequest(DosFunction::close);
     close.bx = create.ax;

@@ -5,6 +5,7 @@
 #include "platform/dos_functions.h"
 #include "platform/hardware.h"
 #include "tests/dosbox/capture/capture.h"
+#include "tests/dosbox/capture/real_mode.h"
 
 namespace capture {
 
@@ -15,11 +16,9 @@ uint8_t setVideoMode(const char* modeText) {
             return 1;
         mode = static_cast<uint8_t>(mode * 10 + (*c - '0'));
     }
-    uint16_t ax = static_cast<uint16_t>(VideoService::setMode << 8 | mode);
-    asm volatile("pushl %%ebp\n\tint %[video]\n\tpopl %%ebp"
-                 : "+a"(ax)
-                 : [video] "i"(hardware::Vector::video)
-                 : "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
+    platform::dos::VideoRegisters r{static_cast<uint16_t>(VideoService::setMode << 8 | mode), 0, 0,
+                                    0};
+    dosVideoCall(&r);
     return 0;
 }
 
