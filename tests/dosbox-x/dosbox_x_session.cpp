@@ -49,6 +49,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int runnerTimeoutSeconds = 90;
 const char* const batchName = "DXRUN.BAT";
+// Echoed just before the program starts; the Ctrl+Break clock runs from there.
+const char* const programStarts = "[[program starts]]";
+// From that line until the program has opened the file a key press waits for:
+// CAPTURE.EXE loading RERADIZ.EXE, and its reading of the control file.
+constexpr double startingSeconds = 2.0;
 
 std::vector<uint8_t> fromBase64(const std::string& text) {
     std::vector<uint8_t> bytes;
@@ -141,6 +146,8 @@ std::string dosboxXBatch(const Scenario& scenario, StartedBy startedBy) {
     if (!scenario.directory.empty())
         batch << "cd \\" << dosPath(scenario.directory) << "\r\n";
     batch << "C:\\SNAP86.EXE /K\r\n";
+    if (scenario.ctrlBreak)
+        batch << "echo " << programStarts << "\r\n";
     const std::string program = "C:\\" + dosPath(scenario.program);
     if (startedBy == StartedBy::capture) {
         // Setting a mode clears the screen too.
@@ -162,9 +169,10 @@ DosboxXRun runInDosboxX(const Scenario& scenario, StartedBy startedBy) {
         outcome.problem = "not installed or not built: " + outcome.problem;
         return run;
     }
-    // DOSBox-X is driven through its console alone: no keys, no host file events.
-    if (scenario.ctrlBreak || scenario.recordFileOpens) {
-        outcome.problem = "keystrokes and file-open times are measured in DOSBox only";
+    // DOSBox-X tells the runner of no file its DOS opens, so a key press is timed
+    // from a line of the batch instead.
+    if (scenario.recordFileOpens) {
+        outcome.problem = "file-open times are measured in DOSBox only";
         return run;
     }
     if (startedBy == StartedBy::capture && scenario.processor == Processor::i8086) {
@@ -185,11 +193,20 @@ DosboxXRun runInDosboxX(const Scenario& scenario, StartedBy startedBy) {
     scenarioDrive.copyIn(RERADIZ_SNAP86_EXE, "SNAP86.EXE");
     scenarioDrive.write(batchName, dosboxXBatch(scenario, startedBy));
 
-    const std::string command =
-        "node " + quoted(RERADIZ_DOSBOX_X_RUNNER) + " --modules " + quoted(RERADIZ_NODE_MODULES) +
-        " --drive " + quoted(drive.string()) + " --batch " + batchName + " --cpu " +
-        cpuTypeName(scenario.processor) + " --dos " + quoted(dosVersionSetting(scenario)) +
-        " --timeout " + std::to_string(runnerTimeoutSeconds) + " 2>&1";
+    std::string command = "node " + quoted(RERADIZ_DOSBOX_X_RUNNER) + " --modules " +
+                          quoted(RERADIZ_NODE_MODULES) + " --drive " + quoted(drive.string()) +
+                          " --batch " + batchName + " --cpu " + cpuTypeName(scenario.processor) +
+                          " --dos " + quoted(dosVersionSetting(scenario)) + " --timeout " +
+                          std::to_string(runnerTimeoutSeconds);
+    if (scenario.ctrlBreak) {
+        const int milliseconds =
+            static_cast<int>((startingSeconds + scenario.ctrlBreak->seconds) * 1000);
+        command +=
+            " --ctrl-break " + std::to_string(milliseconds) + " --after " + quoted(programStarts);
+        if (!scenario.ctrlBreak->typedBefore.empty())
+            command += " --type-before " + quoted(scenario.ctrlBreak->typedBefore);
+    }
+    command += " 2>&1";
     const auto started = Clock::now();
     std::string printed;
     if (FILE* pipe = popen(command.c_str(), "r")) {

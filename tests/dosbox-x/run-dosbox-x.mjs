@@ -9,6 +9,11 @@
 //
 //   node run-dosbox-x.mjs --modules DIR --drive DIR --batch NAME.BAT
 //                         [--cpu 8086|286|386] [--dos 5.00] [--timeout SECONDS]
+//                         [--ctrl-break MS [--after TEXT] [--type-before WORD]]
+//
+// --ctrl-break presses Ctrl+Scroll Lock (scan code 46h with Ctrl held, the PC's
+// Ctrl+Break) MS milliseconds after TEXT first went through the console (by default
+// the line the runner echoes before the batch starts), after typing WORD.
 //
 // --help or -h prints the usage; a bad command line gets one line on stderr and exit
 // code 2.
@@ -32,7 +37,15 @@ const optionTable = [
   ["--cpu", "8086|286|386", "the processor (default 386)", /^(8086|286|386)$/],
   ["--dos", "MAJOR.MINOR", "the DOS version the shell reports (default 5.00)", /^[1-9]\.[0-9]{1,2}$/],
   ["--timeout", "SECONDS", "how long the batch may take (default 60)", /^[1-9][0-9]{0,3}$/],
+  ["--ctrl-break", "MS", "press Ctrl+Break (Ctrl+Scroll Lock) MS ms after --after's text", /^[0-9]{1,6}$/],
+  ["--after", "TEXT", "console text that starts the --ctrl-break clock (default: the batch's start)", /^.+$/],
+  ["--type-before", "WORD", "letters to type just before Ctrl+Break", /^[a-z]{1,20}$/],
 ];
+
+// The emulator's key codes: letters are their capitals' character codes.
+const keyLeftCtrl = 341;
+const keyScrollLock = 281;
+const keyGapMs = 60;
 
 function usage() {
   const lines = [
@@ -65,6 +78,11 @@ function parseArguments(argv) {
   }
   for (const required of ["modules", "drive", "batch"]) {
     if (!options[required]) throw new BadUsage(`--${required} is missing`);
+  }
+  for (const needing of ["after", "type-before"]) {
+    if (options[needing] !== undefined && options["ctrl-break"] === undefined) {
+      throw new BadUsage(`--${needing} needs --ctrl-break`);
+    }
   }
   return options;
 }
@@ -118,6 +136,26 @@ async function driveFiles(ci, node, prefix, out) {
   return out;
 }
 
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// One key at a time, each held a while, as a typist would: the emulator reads its
+// key events in its own time.
+async function pressKeys(ci, word) {
+  for (const letter of word.toUpperCase()) {
+    ci.sendKeyEvent(letter.charCodeAt(0), true);
+    await pause(keyGapMs);
+    ci.sendKeyEvent(letter.charCodeAt(0), false);
+    await pause(keyGapMs);
+  }
+  ci.sendKeyEvent(keyLeftCtrl, true);
+  await pause(keyGapMs);
+  ci.sendKeyEvent(keyScrollLock, true);
+  await pause(keyGapMs);
+  ci.sendKeyEvent(keyScrollLock, false);
+  await pause(keyGapMs);
+  ci.sendKeyEvent(keyLeftCtrl, false);
+}
+
 async function run(options) {
   const require = createRequire(path.join(path.resolve(options.modules), "index.js"));
   require("emulators");
@@ -133,9 +171,16 @@ async function run(options) {
   const ci = await emulators.dosboxXNode(init);
   const result = { console: "", returnCode: null, files: {}, cpuType: options.cpu, problem: "" };
   let printed = "";
+  let keysPending = options["ctrl-break"] !== undefined;
+  const keysAfter = options.after ?? beginMarker;
+  let keysDone = Promise.resolve();
   const finished = new Promise((resolve) => {
     ci.events().onStdout((text) => {
       printed += text;
+      if (keysPending && printed.includes(keysAfter)) {
+        keysPending = false;
+        keysDone = pause(Number(options["ctrl-break"])).then(() => pressKeys(ci, options["type-before"] ?? ""));
+      }
       if (printed.indexOf(endMarker, printed.indexOf(codeMarker)) > printed.indexOf(codeMarker) &&
           printed.includes(codeMarker)) {
         resolve(true);
@@ -144,10 +189,12 @@ async function run(options) {
     setTimeout(() => resolve(false), Number(options.timeout) * 1000);
   });
   const ended = await finished;
+  await keysDone;
+  if (ended && keysPending) result.problem = `the console never showed ${keysAfter}, so Ctrl+Break was not pressed`;
   const begin = printed.indexOf(beginMarker);
   const code = printed.lastIndexOf(codeMarker);
   if (!ended) {
-    result.problem = `the batch did not end within ${options.timeout} s`;
+    result.problem ||= `the batch did not end within ${options.timeout} s`;
     result.console = begin < 0 ? printed : printed.slice(begin + beginMarker.length);
   } else {
     // The shell ends each echoed line with CR LF.

@@ -1,5 +1,6 @@
-// Ctrl+Break during the countdown, pressed on a real (virtual X) keyboard: DOSBox
-// turns the key into scan code 46h with Ctrl held, which the program's keyboard hook
+// Ctrl+Break during the countdown, pressed on a real (virtual X) keyboard in DOSBox
+// and through the runner's key events in DOSBox-X, on an 80386 and an 80286: both
+// turn the key into scan code 46h with Ctrl held, which the program's keyboard hook
 // takes before the BIOS sees it.
 #include <gtest/gtest.h>
 

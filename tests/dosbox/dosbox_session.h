@@ -37,7 +37,8 @@ struct Scenario {
     // Replaces the environment RERADIZ.EXE is given (NAME=value entries).
     std::optional<std::vector<std::string>> environment;
     // Press Ctrl+Scroll Lock on the keyboard; runs DOSBox on a private X display
-    // instead of headless.
+    // instead of headless. DOSBox-X, which reports no file openings, is given the
+    // key by its runner, timed from a line echoed before the program starts.
     std::optional<KeyPress> ctrlBreak;
     // The text mode RERADIZ.EXE starts in (set with CAPTURE /V after CLS); empty: 3.
     std::optional<int> videoMode;

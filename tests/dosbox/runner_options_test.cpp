@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Runners, RunnerHelp,
                                          HelpCase{"DosboxX",
                                                   dosboxX,
                                                   {"--modules", "--drive", "--batch", "--cpu",
-                                                   "--dos", "--timeout"}}),
+                                                   "--dos", "--timeout", "--ctrl-break", "--after",
+                                                   "--type-before"}}),
                          support::CaseName{});
 
 struct UsageCase {
@@ -121,7 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"DosboxXValueMissing", dosboxX + " --modules", "--modules needs a value"},
         UsageCase{"DosboxXUnknownProcessor",
                   dosboxX + " --modules m --drive d --batch RUN.BAT --cpu 486", "--cpu wants"},
-        UsageCase{"DosboxXNoBatch", dosboxX + " --modules m --drive d", "--batch is missing"}),
+        UsageCase{"DosboxXNoBatch", dosboxX + " --modules m --drive d", "--batch is missing"},
+        UsageCase{"DosboxXBreakTimeNotANumber",
+                  dosboxX + " --modules m --drive d --batch RUN.BAT --ctrl-break soon",
+                  "--ctrl-break wants MS"},
+        UsageCase{"DosboxXTypingWithoutBreak",
+                  dosboxX + " --modules m --drive d --batch RUN.BAT --type-before dir",
+                  "--type-before needs --ctrl-break"}),
     support::CaseName{});
 
 }  // namespace
