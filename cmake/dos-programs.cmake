@@ -1,7 +1,7 @@
 # The DOS programs of a host build: RERADIZ.EXE, which the package ships, and
-# CAPTURE.EXE, SNAP86.EXE and CPUPROBE.EXE, which the DOSBox and DOSBox-X tests run beside it. They
-# are built by a nested configure with the DOS toolchain into ${CMAKE_BINARY_DIR}/dos;
-# the package and the tests take their paths from here.
+# CAPTURE.EXE, SNAP86.EXE and CPUPROBE.EXE, which the DOSBox and DOSBox-X tests run
+# beside it. They are built by a nested configure with the DOS toolchain into
+# ${CMAKE_BINARY_DIR}/dos; the package and the tests take their paths from here.
 set(RERADIZ_DOS_BUILD_DIR ${CMAKE_BINARY_DIR}/dos)
 set(RERADIZ_DOS_EXE ${RERADIZ_DOS_BUILD_DIR}/platform/dos/RERADIZ.EXE)
 set(RERADIZ_CAPTURE_EXE ${RERADIZ_DOS_BUILD_DIR}/tests/dosbox/capture/CAPTURE.EXE)
@@ -18,7 +18,7 @@ set(_reradiz_dos_build
 set(_reradiz_dos_programs ${RERADIZ_DOS_EXE} ${RERADIZ_CAPTURE_EXE} ${RERADIZ_SNAP86_EXE}
                           ${RERADIZ_CPUPROBE_EXE})
 set(_reradiz_dos_build_says
-    COMMENT "Building RERADIZ.EXE, CAPTURE.EXE and SNAP86.EXE for DOS" USES_TERMINAL VERBATIM)
+    COMMENT "Building RERADIZ.EXE, CAPTURE.EXE, SNAP86.EXE and CPUPROBE.EXE for DOS" USES_TERMINAL VERBATIM)
 
 if(CMAKE_GENERATOR MATCHES "^Ninja")
   # Under Ninja the nested build runs only when a file it read has changed since it
