@@ -11,12 +11,53 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from to286.msp430 import SP, SR, Abs, Idx, Imm, Inc, Insn, Jump, Label, Reg, number  # noqa: E402
 
 
+def signed(v, bits):
+    return v - (1 << bits) if v >> (bits - 1) & 1 else v
+
+
+def c_divide(a, b, bits):
+    """C's quotient and remainder of two's-complement numbers, rounded toward zero."""
+    sa, sb = signed(a, bits), signed(b, bits)
+    q = abs(sa) // abs(sb) * (1 if (sa < 0) == (sb < 0) else -1)
+    return q & ((1 << bits) - 1), (sa - q * sb) & ((1 << bits) - 1)
+
+
+def pair(lo, hi):
+    return lo | hi << 16
+
+
+# The runtime routines, as C computes them: name -> (result bits, function of the
+# argument registers r12 to r15). Division by zero is left out: C leaves it open.
+ROUTINES = {
+    "__mspabi_mpyi": (16, lambda a, b, c, d: a * b),
+    "__mspabi_mpyl": (32, lambda a, b, c, d: pair(a, b) * pair(c, d)),
+    "__mspabi_divu": (16, lambda a, b, c, d: a // b),
+    "__mspabi_remu": (16, lambda a, b, c, d: a % b),
+    "__mspabi_divi": (16, lambda a, b, c, d: c_divide(a, b, 16)[0]),
+    "__mspabi_remi": (16, lambda a, b, c, d: c_divide(a, b, 16)[1]),
+    "__mspabi_divul": (32, lambda a, b, c, d: pair(a, b) // pair(c, d)),
+    "__mspabi_remul": (32, lambda a, b, c, d: pair(a, b) % pair(c, d)),
+    "__mspabi_divli": (32, lambda a, b, c, d: c_divide(pair(a, b), pair(c, d), 32)[0]),
+    "__mspabi_remli": (32, lambda a, b, c, d: c_divide(pair(a, b), pair(c, d), 32)[1]),
+    "__mspabi_slli": (16, lambda a, b, c, d: a << (b & 15)),
+    "__mspabi_srli": (16, lambda a, b, c, d: a >> (b & 15)),
+    "__mspabi_srai": (16, lambda a, b, c, d: signed(a, 16) >> (b & 15)),
+    "__mspabi_slll": (32, lambda a, b, c, d: pair(a, b) << (c & 31)),
+    "__mspabi_srll": (32, lambda a, b, c, d: pair(a, b) >> (c & 31)),
+    "__mspabi_sral": (32, lambda a, b, c, d: signed(pair(a, b), 32) >> (c & 31)),
+}
+# What a call may leave changed: the registers no one may rely on after it.
+CHANGED = (11, 12, 13, 14, 15)
+
+
 class Machine:
     def __init__(self, memory, symbols):
         self.mem = bytearray(memory)
         self.symbols = symbols
         self.r = [0] * 16
         self.c = self.z = self.n = self.v = 0
+        # Registers whose value after a runtime routine the convention leaves open.
+        self.unknown = set()
 
     # --- values ---
     def value(self, text):
@@ -158,7 +199,7 @@ class Machine:
             self.put(where, d, byte)
             return None
         if op in ("call", "br"):
-            raise ValueError("calls and branches are not part of a form")
+            return self.transfer(insn)
         s = self.read(insn.src, byte)
         where = self.locate(insn.dst, byte)
         d = self.fetch(where, byte)
@@ -190,10 +231,38 @@ class Machine:
             raise ValueError("no model of %s" % op)
         return None
 
-    def run(self, records, limit=10000):
-        """Runs records from the first to a ret."""
+    def transfer(self, insn):
+        """call and br: to a label of the records (found by name, or by the address
+        the symbol table gives it), or a runtime routine done here."""
+        target = insn.ops[0]
+        if isinstance(target, Imm):
+            name = target.text
+        else:
+            address = self.read(target, False)
+            names = [k for k, v in self.symbols.items() if v == address]
+            if not names:
+                raise ValueError("%s goes to %04x, no label" % (insn.text, address))
+            name = names[0]
+        if insn.op == "call" and name in ROUTINES:
+            bits, f = ROUTINES[name]
+            result = f(*self.r[12:16]) & ((1 << bits) - 1)
+            self.r[12] = result & 0xFFFF
+            gives = [12]
+            if bits == 32:
+                self.r[13] = result >> 16
+                gives.append(13)
+            self.unknown |= set(CHANGED) - set(gives)
+            return None
+        if insn.op == "call":
+            self.r[SP] = (self.r[SP] - 2) & 0xFFFF
+            self.store(self.r[SP], 0xCA11, False)
+            return ("call", name)
+        return name
+
+    def run(self, records, limit=100000):
+        """Runs records from the first to the ret that ends them."""
         labels = {r.name: i for i, r in enumerate(records) if isinstance(r, Label)}
-        i = 0
+        i, returns = 0, []
         for _ in range(limit):
             if i >= len(records):
                 return
@@ -202,7 +271,12 @@ class Machine:
             if isinstance(r, (Insn, Jump)):
                 to = self.step(r)
                 if to == "ret":
-                    return
-                if to is not None:
+                    if not returns:
+                        return
+                    i = returns.pop()
+                elif isinstance(to, tuple):
+                    returns.append(i)
+                    i = labels[to[1]]
+                elif to is not None:
                     i = labels[to]
-        raise RuntimeError("the model did not reach a ret")
+        raise RuntimeError("the model did not reach its ret")

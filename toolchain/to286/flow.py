@@ -72,7 +72,7 @@ def effects(insn, abi):
         return JUMP_READS[insn.cond], 0
     op, width = insn.op, insn.width
     use = df = 0
-    if op == "ret":
+    if op in ("ret", "reti"):
         return regs(abi.results) | regs(abi.kept), 0
     if op == "br":
         return read_use(insn.ops[0], "w"), 0
@@ -108,7 +108,8 @@ def effects(insn, abi):
             use |= read_use(dst, width)
         else:
             use |= read_use(dst, width)
-        if op in ("rra", "rrc", "swpb", "sxt") and isinstance(dst, Reg) and dst.n not in (SP, SR):
+        if op in ("rra", "rrc", "swpb", "sxt", "srl", "sll") and isinstance(dst, Reg) and \
+                dst.n not in (SP, SR):
             df |= word(dst.n)
         if isinstance(dst, Inc) and dst.n != SP:
             df |= word(dst.n)
@@ -194,7 +195,7 @@ def split_blocks(name, body, local_labels, table_labels, abi):
 def ends_block(r):
     if isinstance(r, Jump):
         return True
-    return isinstance(r, Insn) and r.op in ("ret", "br")
+    return isinstance(r, Insn) and r.op in ("ret", "reti", "br")
 
 
 def liveness(function, abi):

@@ -51,7 +51,7 @@ class Form:
     src: str = "any"
     dst: str = "any"
     keeps: str = ""  # status bits left as they stood: "ZNV" for clc
-    setter: bool = True  # False: the MSP430 leaves the status bits alone
+    least: int = 1  # for a run of shifts: the shortest it applies to
     note: str = ""
 
 
@@ -59,13 +59,13 @@ def F(name, op, widths, code, gives=None, **kw):
     return Form(name, op, widths, tuple(code), dict(gives or {}), **kw)
 
 
-MOVE = dict(setter=False)
+MOVE = {}  # the operations that leave the status bits alone, for a reader of the table
 
 FORMS = [
     # --- mov: the status bits stay ---
     F("pop", "mov", "w", [("pop", "d")], src="pop", **MOVE),
     F("clear-register", "mov", "wb", [("xor", "d", "d")], src="zero", dst="reg",
-      note="only where no status bit is live, as xor sets them", setter=True),
+      note="only where no status bit is live, as xor sets them"),
     F("byte-constant-into-register", "mov", "b", [("mov", "s", "dw")], src="imm",
       dst="reg", **MOVE),
     F("byte-constant-into-word", "mov", "b", [("mov", "s", "dw")], src="imm", dst="word",
@@ -98,11 +98,15 @@ FORMS = [
     # --- logic ---
     F("bit-test", "bit", "wb", [("test", "s", "d")], LOGIC),
     F("and", "and", "wb", [("and", "s", "d")], LOGIC),
-    F("and-for-a-carry", "and", "wb", [("and", "s", "d"), ("cmp", "$1", "d")], {"C": "nCF"},
-      note="CF of cmp 1 is set for a zero result, the MSP430's carry clear"),
+    F("and-for-a-carry", "and", "wb", [("and", "s", "d"), ("mov", "d", "t"), ("neg", "t")],
+      {"C": "CF", "Z": "ZF"}, note="neg sets CF for a result not zero: the MSP430's carry"),
+    F("bit-test-for-a-carry", "bit", "wb", [("mov", "d", "t"), ("and", "s", "t"), ("neg", "t")],
+      {"C": "CF", "Z": "ZF"}),
     F("complement", "xor", "wb", [("not", "d")], {}, src="minus1"),
     F("xor", "xor", "wb", [("xor", "s", "d")], {"C": "nZF", "Z": "ZF", "N": "SF"},
       note="the MSP430 sets V when both operands were negative, which no x86 flag is"),
+    F("xor-for-a-carry", "xor", "wb", [("xor", "s", "d"), ("mov", "d", "t"), ("neg", "t")],
+      {"C": "CF", "Z": "ZF"}),
     F("clear-bits", "bic", "wb", [("and", "~s", "d")], src="imm", **MOVE),
     F("clear-bits-of-register", "bic", "wb", [("mov", "s", "t"), ("not", "t"), ("and", "t", "d")],
       **MOVE),
@@ -114,12 +118,19 @@ FORMS = [
     F("shift-right", "rra", "wb", [("sar", "$1", "d")], ALL,
       note="by one, sar clears OF as the MSP430 clears V"),
     F("shift-right-run", "sra", "wb", [("sar", "$k", "d")], SHIFT),
+    F("shift-right-run-ending-by-one", "sra", "wb", [("sar", "$k-1", "d"), ("sar", "$1", "d")],
+      ALL, note="OF of a shift by more than one is undefined, of one by one is V"),
     F("shift-right-logical", "srl", "wb", [("shr", "$k", "d")], SHIFT),
+    F("shift-right-logical-ending-by-one", "srl", "wb",
+      [("shr", "$k-1", "d"), ("shr", "$1", "d")], ALL, least=2,
+      note="by one, shr sets OF to the top bit it shifts, 0 after the first shift"),
     F("shift-left-run", "sll", "wb", [("shl", "$k", "d")], SHIFT),
+    F("shift-left-run-ending-by-one", "sll", "wb", [("shl", "$k-1", "d"), ("shl", "$1", "d")],
+      ALL),
     F("rotate-right", "rrc", "wb", [("carry", "rcr"), ("rcr", "$1", "d")], {"C": "CF"}),
     F("rotate-right-then-test", "rrc", "wb",
       [("carry", "rcr"), ("rcr", "$1", "d"), ("test", "d", "d")],
-      {"Z": "ZF", "N": "SF", "V": "OF"}, dst="reg"),
+      {"Z": "ZF", "N": "SF", "V": "OF"}),
     # --- swpb, sxt ---
     F("swap-halves", "swpb", "w", [("xchg", "dh", "dl")], dst="halves", **MOVE),
     F("swap-by-rotate", "swpb", "w", [("rol", "$8", "d")], **MOVE),

@@ -180,10 +180,13 @@ class Directive:
 # Operations with two operands, and whether they write the destination.
 TWO = {"mov": True, "add": True, "addc": True, "sub": True, "subc": True, "cmp": False,
        "dadd": True, "bit": False, "bic": True, "bis": True, "xor": True, "and": True}
-ONE = {"rrc", "rra", "swpb", "sxt", "push", "call", "reti"}
+ONE = {"rrc", "rra", "swpb", "sxt", "push", "call"}
+# Runs of shifts joined into one record (peephole.py): rra by a count, clrc and rrc
+# (a logical shift right), add X, X by a count.
+RUNS = {"srl", "sll"}
 # Those that set all four status bits from their result.
 SETTERS = {"add", "addc", "sub", "subc", "cmp", "dadd", "bit", "xor", "and", "rrc", "rra",
-           "sxt"}
+           "sxt"} | RUNS
 # Those that read the carry.
 CARRY_READERS = {"addc", "subc", "dadd", "rrc"}
 
@@ -277,9 +280,9 @@ def instruction(mnemonic, operands, line, text, source):
     if mnemonic == "pop":
         want(1)
         return make("mov", Inc(SP), ops[0])
-    if mnemonic == "ret":
+    if mnemonic in ("ret", "reti"):
         want(0)
-        return Insn("ret", "w", (), line, text, source)
+        return Insn(mnemonic, "w", (), line, text, source)
     if mnemonic == "br":
         want(1)
         return Insn("br", "w", ops, line, text, source)

@@ -12,7 +12,8 @@ across blocks, to a fixed point over the control flow graph:
 from .flow import C, CARRY, N, STATUS_BITS, V, Z, hi, word
 from .forms import BY_OPERATION, JUMPS, STATUS_WORD
 from .msp430 import (CARRY_READERS, GENERAL, PC, SETTERS, SP, SR, Abs, Directive, Idx, Imm,
-                     Inc, Jump, Refused, Reg, at)
+                     Inc, Insn, Jump, Refused, Reg, at)
+from .directives import in_code
 from .x86 import BASES, HIGH, LOW, I, M, R, X, XLabel
 
 FLAG_OF = {"C": C, "Z": Z, "N": N, "V": V}
@@ -209,6 +210,9 @@ class Selector:
             e.out.append(XLabel(label))
         for r in block.items:
             if isinstance(r, Directive):
+                x = in_code(r)
+                if x is not None:
+                    e.out.append(x)
                 continue
             try:
                 self.one(e, r)
@@ -292,8 +296,8 @@ class Selector:
             if bits & bit and live & flag:
                 raise Refused("a write of a status bit other than the carry, read after")
         if bits & 1 and live & (C | CARRY):
-            e.emit("clc" if r.op == "bic" else "stc")
-            e.state.reps["C"] = "CF"
+            carry = Insn(r.op, "w", (Imm("1", 1), Reg(SR)), r.line, r.text, r.source)
+            self.select(e, carry, live)
 
     # --- operands ---
     def word_operand(self, e, ctx, op):
@@ -373,7 +377,9 @@ class Selector:
                 continue
             if not matches(form.dst, r.dst, r, self.abi):
                 continue
-            if setter:
+            if (r.dst == Reg(SR)) != (form.dst == "sr") or r.count < form.least:
+                continue
+            if setter or form.keeps:
                 missing = "".join(f for f, bit in FLAG_OF.items()
                                   if status_live & bit and f not in form.gives
                                   and f not in form.keeps)
@@ -390,7 +396,7 @@ class Selector:
             if Selector.trace:
                 Selector.trace(r, form)
             self.apply(e, form, r, live)
-            if setter:
+            if setter or form.keeps:
                 reps = {f: form.gives.get(f) for f in FLAG_OF}
                 for f in form.keeps:
                     reps[f] = before[f]
@@ -419,11 +425,13 @@ class Selector:
     def apply(self, e, form, r, live):
         """Emits the code of form for record r."""
         ctx = Context(self.abi, r, live)
+        ctx.scratch_kind = "halves" if r.byte or any(
+            name in ("tl", "th") for step in form.code for name in step[1:]) else "any"
         width = r.width
         posts, ops = [], {}
         two = len(r.ops) == 2
         # The status word first: its routine changes BP, which a stack operand needs.
-        if two and r.src == Reg(SR) or r.dst == Reg(SR):
+        if two and r.src == Reg(SR) or r.dst == Reg(SR) and form.dst != "sr":
             self.status_word(e, ctx)
         if two and any("s" in name for step in form.code for name in step[1:]):
             ops["s"] = self.source(e, ctx, r)
@@ -451,13 +459,15 @@ class Selector:
             return I(~r.src.value & (0xFF if r.byte else 0xFFFF))
         if name == "$k":
             return I(r.count)
+        if name == "$k-1":
+            return I(r.count - 1)
         if name == "dw":
             return self.home_operand(r.dst.n)
         if name in ("dl", "dh"):
             return R((LOW if name == "dl" else HIGH)[self.abi.homes[r.dst.n]])
         if name in ("t", "tl", "th"):
             if "t" not in ops:
-                ops["t"] = self.scratch(e, ctx, "any" if name == "t" and not r.byte else "halves")
+                ops["t"] = self.scratch(e, ctx, ctx.scratch_kind)
             t = ops["t"]
             if name == "t":
                 return R(LOW[t]) if r.byte else R(t)
