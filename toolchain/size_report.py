@@ -1,46 +1,137 @@
 #!/usr/bin/python3
-"""Prints what the translation costs: code bytes per function as the MSP430 has
-them and as the 80286 gets them, the largest first, and the totals.
+"""Where RERADIZ.EXE's bytes go: for each function of its C++, the MSP430 bytes the
+compiler made, the 80286 bytes the translation made of them, and what g++ -m16
+(80386 code, the project's freestanding flags, -Os, link-time optimisation) makes
+of the same sources linked against the same assembly; then the totals, and the
+size of RERADIZ.EXE and of the memory it keeps while a command runs.
 
-    size_report.py CORE.o.msp430.s CORE.o [LINES]
+    size_report.py --dos-build DIR --sources A.cpp,B.cpp... --gxx-flags "FLAGS"
+                   [--lines N]
 """
 
+import argparse
+import os
+import re
 import subprocess
 import sys
 import tempfile
 
 
-def function_sizes(obj):
-    out = subprocess.run(["nm", "-S", obj], check=True, capture_output=True, text=True).stdout
+def run(command, **kw):
+    return subprocess.run(command, check=True, capture_output=True, text=True, **kw).stdout
+
+
+def function_sizes(obj, nm="nm"):
     sizes = {}
-    for line in out.splitlines():
+    for line in run([nm, "-S", "--size-sort", obj]).splitlines():
         parts = line.split()
         if len(parts) == 4 and parts[2] in "tT":
-            sizes[parts[3]] = int(parts[1], 16)
+            name = re.sub(r"\.(isra|constprop|part|cold)\.\d+", "", parts[3])
+            sizes[name] = sizes.get(name, 0) + int(parts[1], 16)
     return sizes
 
 
-def text_bytes(obj):
-    out = subprocess.run(["size", "-A", obj], check=True, capture_output=True, text=True).stdout
-    return sum(int(line.split()[1]) for line in out.splitlines()
-               if line.startswith(".text"))
+def section_bytes(obj):
+    """(code, data) bytes of an object: .text, and .rodata with .data."""
+    code = data = 0
+    for line in run(["size", "-A", obj]).splitlines():
+        parts = line.split()
+        if len(parts) >= 2 and parts[1].isdigit():
+            if parts[0].startswith(".text"):
+                code += int(parts[1])
+            elif parts[0].startswith((".rodata", ".data")):
+                data += int(parts[1])
+    return code, data
+
+
+def gxx_build(sources, flags, dos_build, source_dir, work):
+    """The same sources through g++ -m16 with link-time optimisation, linked as
+    RERADIZ.EXE is against its assembly objects; the map gives each function."""
+    objects = []
+    for folder in ("platform/dos/CMakeFiles/reradiz_dos_entry.dir",
+                   "platform/dos/CMakeFiles/reradiz_dos_machine.dir"):
+        path = os.path.join(dos_build, folder)
+        objects += [os.path.join(root, f) for root, _, files in os.walk(path) for f in files
+                    if f.endswith(".o") or f.endswith(".obj")]
+    numbers = os.path.join(dos_build, "platform/dos/reradiz_dos_numbers.lib")
+    elf = os.path.join(work, "gxx.elf")
+    lto = ["-flto", "-flto-partition=one", "-ffunction-sections", "-fdata-sections"]
+    run(["g++"] + flags + lto + ["-std=c++17", "-I", source_dir, "-nostartfiles", "-no-pie",
+                                 "-Wl,-m,elf_i386,--orphan-handling=error",
+                                 "-Wl,-T," + os.path.join(source_dir, "platform/dos/tiny-mz.ld"),
+                                 "-Wl,--gc-sections", "-Wl,-z,noexecstack",
+                                 "-Wl,--no-warn-rwx-segments", "-Wl,--build-id=none",
+                                 "-Wl,-Map=" + os.path.join(work, "gxx.map"), "-o", elf]
+        + sources + objects + [numbers])
+    sizes, code, data = {}, 0, 0
+    for line in run(["nm", "-S", elf]).splitlines():
+        parts = line.split()
+        if len(parts) == 4 and parts[2] in "tT":
+            name = re.sub(r"\.(isra|constprop|part|cold)\.\d+", "", parts[3])
+            sizes[name] = sizes.get(name, 0) + int(parts[1], 16)
+    # Code and data of the compiled C++ alone: the sections the link-time unit gave.
+    with open(os.path.join(work, "gxx.map")) as f:
+        pending = None
+        for line in f:
+            m = re.match(r"^ (\.\S+)\s*$", line)
+            if m:
+                pending = m.group(1)
+                continue
+            m = re.match(r"^ (\.\S+)?\s+0x[0-9a-f]+\s+0x([0-9a-f]+)\s+(\S+)$", line)
+            if m:
+                section = m.group(1) or pending
+                pending = None
+                if "ltrans" in m.group(3) and section:
+                    kind = section.split(".")[1]
+                    if kind == "text":
+                        code += int(m.group(2), 16)
+                    elif kind in ("rodata", "data"):
+                        data += int(m.group(2), 16)
+    return sizes, code, data
 
 
 def main(argv):
-    msp430_s, x86_o = argv[1], argv[2]
-    lines = int(argv[3]) if len(argv) > 3 else 25
-    with tempfile.NamedTemporaryFile(suffix=".o") as msp430_o:
-        subprocess.run(["llvm-mc-14", "-arch=msp430", "-filetype=obj", "-o", msp430_o.name,
-                        msp430_s], check=True)
-        before, before_total = function_sizes(msp430_o.name), text_bytes(msp430_o.name)
-    after, after_total = function_sizes(x86_o), text_bytes(x86_o)
-    print("%-60s %7s %7s %6s" % ("function", "MSP430", "80286", "ratio"))
-    for name in sorted(after, key=lambda n: -after[n])[:lines]:
-        b = before.get(name, 0)
-        print("%-60s %7d %7d %6s" % (name[:60], b, after[name],
-                                      "%.2f" % (after[name] / b) if b else "-"))
-    print("%-60s %7d %7d %6.2f" % ("code, all %d functions" % len(after), before_total,
-                                    after_total, after_total / before_total))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dos-build", required=True)
+    parser.add_argument("--sources", required=True)
+    parser.add_argument("--source-dir", required=True)
+    parser.add_argument("--gxx-flags", default="")
+    parser.add_argument("--lines", type=int, default=30)
+    args = parser.parse_args(argv[1:])
+    dos = os.path.join(args.dos_build, "platform/dos")
+    core = os.path.join(dos, "reradiz_core286.o")
+    with tempfile.TemporaryDirectory() as work:
+        msp430_o = os.path.join(work, "core.msp430.o")
+        run(["llvm-mc-14", "-arch=msp430", "-filetype=obj", "-o", msp430_o,
+             core + ".msp430.s"])
+        msp430 = function_sizes(msp430_o)
+        msp430_code, msp430_data = section_bytes(msp430_o)
+        x86 = function_sizes(core)
+        x86_code, x86_data = section_bytes(core)
+        gxx, gxx_code, gxx_data = gxx_build(args.sources.split(","), args.gxx_flags.split(),
+                                            args.dos_build, args.source_dir, work)
+    names = sorted(set(msp430) | set(x86), key=lambda n: (-x86.get(n, 0), n))
+    print("%-58s %7s %7s %7s" % ("function (the largest 80286 first)", "MSP430", "80286",
+                                 "g++-m16"))
+    for name in names[:args.lines]:
+        print("%-58s %7s %7s %7s" % (name[:58], msp430.get(name, "-"), x86.get(name, "-"),
+                                     gxx.get(name, "-")))
+    print("%-58s %7d %7d %7d" % ("code, all %d functions" % len(x86), msp430_code, x86_code,
+                                 gxx_code))
+    print("%-58s %7d %7d %7d" % ("data", msp430_data, x86_data, gxx_data))
+    print("%-58s %7d %7d %7d" % ("the C++ of RERADIZ.EXE, code and data", msp430_code + msp430_data,
+                                 x86_code + x86_data, gxx_code + gxx_data))
+    exe = os.path.join(dos, "RERADIZ.EXE")
+    print("RERADIZ.EXE: %d bytes" % os.path.getsize(exe))
+    symbols = {}
+    for line in run(["nm", os.path.join(dos, "RERADIZ.elf")]).splitlines():
+        parts = line.split()
+        if len(parts) == 3:
+            symbols[parts[2]] = int(parts[0], 16)
+    if "mainStackTop" in symbols:
+        kept = (symbols["mainStackTop"] + 15) // 16 * 16
+        print("memory kept while a command runs: %d bytes (the program segment from its PSP "
+              "to the top of its stack)" % kept)
     return 0
 
 

@@ -169,15 +169,15 @@ def build(sources, output, keep, flags=(), **options):
         build_from_bitcode(bitcode, output, keep, **options)
 
 
-def build_from_bitcode(bitcode, output, keep, stop=None, keep_msp430=None, runtime=None,
-                       called_from=()):
+def build_from_bitcode(bitcode, output, keep, stop=None, keep_msp430=None, keep_x86=None,
+                       runtime=None, called_from=()):
     """Bitcode to output: a flat ELF image with the runtime, or with stop "object"
-    the translated object, with stop "asm" the 80286 assembly. keep_msp430 also
-    writes the MSP430 assembly that was translated."""
+    the translated object, with stop "asm" the 80286 assembly. keep_msp430 and
+    keep_x86 also write the MSP430 assembly and its translation there."""
     with tempfile.TemporaryDirectory() as work:
         msp430 = keep_msp430 or os.path.join(work, "program.s")
         lower(bitcode, msp430, keep, work, called_from)
-        x86 = output if stop == "asm" else os.path.join(work, "program.S")
+        x86 = output if stop == "asm" else keep_x86 or os.path.join(work, "program.S")
         translate(msp430, x86)
         if stop == "asm":
             return

@@ -5,7 +5,8 @@ translated is also assembled by clang, linked by ld.lld and run in mspdebug's
 MSP430 simulator, the reference. The translated program runs in an emulated x86
 (unicorn). Both must end the same way: the same checksum, exit code or return.
 
-    torture.py csmith SEEDS [-j N]        seeded csmith programs (SEEDS: 1-100,205)
+    torture.py csmith [SEEDS] [-j N]      seeded csmith programs (SEEDS: 1-100,205;
+                                          without, $TORTURE_SEEDS or 1-1000)
     torture.py gcc [--shard K/N] [-j N]   GCC's C torture execute tests
     torture.py file FILE.c|.cpp ...       programs of one's own (the reproducers)
 
@@ -28,7 +29,7 @@ import tarfile
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-os.environ.setdefault("CC286_STEP_SECONDS", "60")
+os.environ.setdefault("CC286_STEP_SECONDS", "20")
 TOOLCHAIN = os.path.dirname(HERE)
 sys.path.insert(0, TOOLCHAIN)
 sys.path.insert(0, os.path.join(TOOLCHAIN, "tests"))
@@ -40,8 +41,8 @@ KEEP = ["tortureResult", "tortureReturned", "tortureExit", "csmithChecksum",
 CSMITH_OPTIONS = ["--no-longlong", "--no-packed-struct", "--lang-cpp"]
 GCC_SOURCE = "/usr/src/gcc-12/gcc-12.2.0-dfsg.tar.xz"
 GCC_EXECUTE = "gcc/testsuite/gcc.c-torture/execute/"
-X86_LIMIT = 200_000_000  # instructions
-REFERENCE_SECONDS = 10
+X86_LIMIT = int(os.environ.get("TORTURE_X86_LIMIT", "200000000"))  # instructions
+REFERENCE_SECONDS = float(os.environ.get("TORTURE_REFERENCE_SECONDS", "5"))
 WARNINGS_OFF = ["-w", "-Wno-c++11-narrowing", "-Wno-error"]
 
 
@@ -173,7 +174,7 @@ def judge(sources, main, work, setup, extra_flags=()):
     if isinstance(reference, Outcome):
         return reference
     if reference is None:
-        return Outcome("no reference", "the simulator did not finish in %d s" % REFERENCE_SECONDS)
+        return Outcome("no reference", "the simulator did not finish in %g s" % REFERENCE_SECONDS)
     got = x86_run(elf, main)
     if isinstance(got, Outcome):
         return Outcome("MISCOMPILE", got.detail) if got.kind == "x86 fault" else got
@@ -196,17 +197,24 @@ def judge(sources, main, work, setup, extra_flags=()):
 
 def falls_off(msp430):
     """A function whose code ends without a return or jump, where the compiler proved
-    the end unreachable: the program's behaviour is undefined from there."""
+    the end unreachable: the program's behaviour is undefined from there. A call at
+    the end is such an end only when the function called can return."""
     from to286 import abi, flow, msp430 as records
     with open(msp430) as f:
         parsed = records.parse(f.read())
-    for part in flow.functions(parsed, abi.load()):
-        if isinstance(part, flow.Function):
-            items = [r for b in part.blocks for r in b.items
-                     if isinstance(r, (records.Insn, records.Jump))]
-            last = items[-1] if items else None
-            if last is None or isinstance(last, records.Jump) and last.cond is not None or \
-                    isinstance(last, records.Insn) and last.op not in ("ret", "br", "call"):
+    functions = [p for p in flow.functions(parsed, abi.load()) if isinstance(p, flow.Function)]
+    returns = {f.name for f in functions
+               if any(isinstance(r, records.Insn) and r.op == "ret" for r in f.records())}
+    for part in functions:
+        items = [r for r in part.records() if isinstance(r, (records.Insn, records.Jump))]
+        last = items[-1] if items else None
+        if last is None or isinstance(last, records.Jump) and last.cond is not None:
+            return part.name
+        if isinstance(last, records.Insn):
+            if last.op == "call" and isinstance(last.ops[0], records.Imm) and \
+                    last.ops[0].text in returns:
+                return part.name
+            if last.op not in ("ret", "br", "call"):
                 return part.name
     return None
 
@@ -300,6 +308,7 @@ def gcc_tests(cache):
 def parse_seeds(text):
     seeds = []
     for part in text.split(","):
+        part = part.strip()
         if "-" in part:
             a, b = part.split("-")
             seeds.extend(range(int(a), int(b) + 1))
@@ -312,22 +321,34 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("suite", choices=["csmith", "gcc", "file"])
     parser.add_argument("what", nargs="*", help="seeds (csmith) or files (file)")
-    parser.add_argument("-j", "--jobs", type=int, default=1)
-    parser.add_argument("--shard", default="1/1", help="K/N: the K-th of N parts (gcc)")
+    parser.add_argument("-j", "--jobs", type=int, default=1, help="0: one per processor")
+    parser.add_argument("--shard", default="1/1", help="K/N: every N-th program from the K-th")
+    parser.add_argument("--seed-file", help="csmith: the seeds listed in this file")
+    parser.add_argument("--unpack-only", action="store_true",
+                        help="gcc: unpack the tests into the cache and stop")
     parser.add_argument("--cache", default=os.path.join(tempfile.gettempdir(), "torture-cache"))
     parser.add_argument("--keep", help="a folder to keep each miscompiled program in")
     parser.add_argument("--quiet", action="store_true", help="list only what is not a match")
     args = parser.parse_args(argv[1:])
+    if args.unpack_only:
+        print("%d tests in %s" % (len(gcc_tests(args.cache)), args.cache))
+        return 0
+    k, n = (int(x) for x in args.shard.split("/"))
     work = tempfile.mkdtemp(prefix="torture-")
     setup = Setup(work)
     if args.suite == "csmith":
-        jobs = [(seed, work, setup) for seed in parse_seeds(",".join(args.what) or "1-10")]
+        if args.seed_file:
+            with open(args.seed_file) as f:
+                text = ",".join(line.split("#")[0].strip() for line in f)
+        else:
+            text = ",".join(args.what) or os.environ.get("TORTURE_SEEDS", "1-1000")
+        seeds = [seed for i, seed in enumerate(parse_seeds(text)) if i % n == k - 1]
+        jobs = [(seed, work, setup) for seed in seeds]
         runner = csmith_job
     elif args.suite == "file":
         jobs = [(os.path.abspath(p), work, setup, ()) for p in args.what]
         runner = file_job
     else:
-        k, n = (int(x) for x in args.shard.split("/"))
         tests = gcc_tests(args.cache)
         # The torture tests are hosted programs: main returns 0 when it runs off its end.
         jobs = [(p, work, setup, ("-fhosted",)) for i, p in enumerate(tests) if i % n == k - 1]
@@ -335,7 +356,7 @@ def main(argv):
     counts = collections.Counter()
     refusals = collections.Counter()
     miscompiles = []
-    with multiprocessing.Pool(args.jobs) as pool:
+    with multiprocessing.Pool(args.jobs or os.cpu_count()) as pool:
         for name, outcome in pool.imap(runner, jobs):
             counts[outcome.kind] += 1
             if outcome.kind == "refused":
