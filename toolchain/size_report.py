@@ -47,12 +47,10 @@ def section_bytes(obj):
 def gxx_build(sources, flags, dos_build, source_dir, work):
     """The same sources through g++ -m16 with link-time optimisation, linked as
     RERADIZ.EXE is against its assembly objects; the map gives each function."""
-    objects = []
-    for folder in ("platform/dos/CMakeFiles/reradiz_dos_entry.dir",
-                   "platform/dos/CMakeFiles/reradiz_dos_machine.dir"):
-        path = os.path.join(dos_build, folder)
-        objects += [os.path.join(root, f) for root, _, files in os.walk(path) for f in files
-                    if f.endswith(".o") or f.endswith(".obj")]
+    # The assembly objects RERADIZ.EXE was linked from, as its link map names them.
+    with open(os.path.join(dos_build, "platform/dos/RERADIZ.map")) as f:
+        names = sorted(set(re.findall(r"(\S+\.S\.obj)", f.read())))
+    objects = [os.path.join(dos_build, n) for n in names]
     numbers = os.path.join(dos_build, "platform/dos/reradiz_dos_numbers.lib")
     elf = os.path.join(work, "gxx.elf")
     lto = ["-flto", "-flto-partition=one", "-ffunction-sections", "-fdata-sections"]
