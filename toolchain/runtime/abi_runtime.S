@@ -4,10 +4,10 @@
 # function, and memcpy, memmove and memset. 80286 instructions only.
 #
 # The calling convention is toolchain/abi.toml's, which abi.inc states for
-# assembly: arguments in AX, DX, CX and the word abiArgument3 (a 32-bit value in a
-# pair, low word first); the result in AX (32 bits: AX low, DX high). A routine may
-# change AX, BX, CX, DX, BP, the words of r11 and r15 and the flags, and keeps SI,
-# DI, the words of r4 to r8 and ES. DF is clear.
+# assembly: arguments in AX, DX, CX and abiArgument3 (a 32-bit value in a pair, low
+# word first); the result in AX (32 bits: AX low, DX high). A routine may change AX,
+# BX, CX, DX, BP and the flags, and keeps SI, DI, the register words and ES. DF is
+# clear.
 #include "abi.inc"
     .code16
     .arch i286
@@ -22,7 +22,7 @@
 
 # --- The status word ---------------------------------------------------------------
 # BX = the status word (C bit 0, Z bit 1, N bit 2, V bit 8) as the last flag-setting
-# instruction left it; the flags and every other register but BP stay. The three
+# instruction left it; the flags and every other register stay. The three
 # entries differ in what stands for the carry: CF itself (after an addition or a
 # shift), CF inverted (after a subtraction or compare, where the carry means "no
 # borrow"), or ZF inverted (after a logic operation).
@@ -57,8 +57,9 @@ __msp_sr_nonzero:
     .section .text.abi.srFromFlags,"ax",@progbits
 # From the flags word the entry pushed, just above the return address.
 srFromFlags:
+    push %bp
     mov %sp, %bp
-    mov 2(%bp), %bp
+    mov 4(%bp), %bp
     mov %bp, %bx
     and $1, %bx
     test $0x40, %bp
@@ -73,6 +74,7 @@ srFromFlags:
     jz 3f
     or $0x100, %bx
 3:
+    pop %bp
     ret
 
 # --- The end of a function --------------------------------------------------------
@@ -106,12 +108,12 @@ __mspabi_mpyi:                  # AX = AX * DX, low word
     .section .text.abi.__mspabi_mpyl,"ax",@progbits
 __mspabi_mpyl:                  # DX:AX = DX:AX * abiArgument3:CX, low 32 bits
     mov %dx, %bx
-    mov %ax, %bp
-    mulw abiArgument3                 # low(a) * high(b): only its low word counts
+    push %ax
+    mulw abiArgument3           # low(a) * high(b): only its low word counts
     xchg %ax, %bx               # BX = that, AX = high(a)
     mul %cx                     # high(a) * low(b), low word
     add %ax, %bx
-    mov %bp, %ax
+    pop %ax
     mul %cx                     # low(a) * low(b), all 32 bits
     add %bx, %dx
     ret

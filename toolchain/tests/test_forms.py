@@ -383,6 +383,9 @@ def resolve(machine, value):
 
 
 def run_x86(m, k, regs, memory, stack):
+    # What no MSP430 register holds starts as something no case could expect.
+    m.uc.reg_write(X.UC_X86_REG_BP, 0xDEAD)
+    m.uc.reg_write(X.UC_X86_REG_BX, 0xBEEF)
     for name, data in memory.items():
         m.write(name, data)
     for n in GENERAL:
@@ -392,8 +395,6 @@ def run_x86(m, k, regs, memory, stack):
         m.uc.mem_write(m.base + ENTRY_SP + offset, value.to_bytes(2, "little"))
     m.uc.mem_write(m.base + ENTRY_SP, STACK_TOP.to_bytes(2, "little"))
     m.uc.reg_write(X.UC_X86_REG_SP, ENTRY_SP)
-    m.uc.reg_write(X.UC_X86_REG_BP, 0xDEAD)
-    m.uc.reg_write(X.UC_X86_REG_BX, 0xBEEF)
     m.uc.reg_write(X.UC_X86_REG_EFLAGS, 2)
     m.uc.emu_start(m.base + m.address("case%d" % k), m.base + STACK_TOP, count=100000)
     problems = []
@@ -566,6 +567,9 @@ ALLOWED_REFUSALS = [
     "r2 read where the status bits do not all stand in the flags",  # after one of those
     "@r1+ other than as a pop",  # a pop into the stack, addressed after the pop
     "gives no carry to add with",  # sxt, then its carry (result not zero) added
+    # A push from the stack where every register holds a value: the cases keep all
+    # of them live, which the compiler's code before a call does not.
+    "no scratch register left",
 ]
 
 

@@ -26,7 +26,7 @@ def translate_records(records, abi=None, refused=None):
     each function the translator refuses (its name and why), which is then left
     empty, instead of the translation stopping."""
     abi = abi or abi_file.load()
-    records = peephole.shift_runs(records)
+    records = peephole.shift_runs(peephole.unseen_labels(records))
     chain = [M(None, abi.word(n)) if abi.homes[n] == "word" else R(abi.homes[n])
              for n in abi.kept]
     items = []

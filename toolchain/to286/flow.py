@@ -64,7 +64,33 @@ def read_use(op, width):
     return address_use(op)
 
 
-def effects(insn, abi):
+class Convention:
+    """What a call and a return read, refined across the functions of one file: a
+    call of a function of the file that only it calls reads of the arguments what
+    that function's entry reads, and a return of such a function what its callers
+    read of the results after the call. Every other call reads all the arguments,
+    every other return all the results."""
+
+    def __init__(self, abi):
+        self.abi = abi
+        self.entry = {}  # function -> what its entry reads of the argument registers
+        self.results = {}  # function -> what its callers read of the result registers
+
+    def call_use(self, target):
+        if isinstance(target, Imm):
+            routine = self.abi.routines.get(target.text)
+            if routine:
+                return regs(routine.takes)
+            if target.text in self.entry:
+                return self.entry[target.text]
+        return regs(self.abi.arguments)
+
+    def ret_use(self, function):
+        results = self.results.get(function, regs(self.abi.results))
+        return results | regs(self.abi.kept)
+
+
+def effects(insn, abi, convention=None, function=None):
     """(use, def) of one record."""
     if isinstance(insn, Directive):
         return 0, 0
@@ -72,15 +98,14 @@ def effects(insn, abi):
         return JUMP_READS[insn.cond], 0
     op, width = insn.op, insn.width
     use = df = 0
+    convention = convention or Convention(abi)
     if op in ("ret", "reti"):
-        return regs(abi.results) | regs(abi.kept), 0
+        return convention.ret_use(function), 0
     if op == "br":
         return read_use(insn.ops[0], "w"), 0
     if op == "call":
         target = insn.ops[0]
-        routine = abi.routines.get(target.text) if isinstance(target, Imm) else None
-        takes = routine.takes if routine else abi.arguments
-        return read_use(target, "w") | regs(takes), regs(abi.changed) | FLAGS
+        return read_use(target, "w") | convention.call_use(target), regs(abi.changed) | FLAGS
     if op in TWO:
         src, dst = insn.ops
         use |= read_use(src, width)
@@ -198,14 +223,16 @@ def ends_block(r):
     return isinstance(r, Insn) and r.op in ("ret", "reti", "br")
 
 
-def liveness(function, abi):
+def liveness(function, abi, convention=None):
     """Fills live_in/live_out of every block and live_after of every record."""
     blocks = function.blocks
     summaries = []
     for b in blocks:
+        b.live_in = b.live_out = 0
+    for b in blocks:
         use = df = 0
         for r in reversed(b.items):
-            u, d = effects_of(r, abi)
+            u, d = effects_of(r, abi, convention, function.name)
             use = (use & ~d) | u
             df |= d
         summaries.append((use, df))
@@ -226,13 +253,13 @@ def liveness(function, abi):
         live = b.live_out
         for r in reversed(b.items):
             function.live_after[id(r)] = live
-            u, d = effects_of(r, abi)
+            u, d = effects_of(r, abi, convention, function.name)
             live = (live & ~d) | u
 
 
-def effects_of(r, abi):
+def effects_of(r, abi, convention=None, function=None):
     try:
-        return effects(r, abi)
+        return effects(r, abi, convention, function)
     except Refused as why:
         raise Refused(at(r.line, r.text, r.source, str(why)))
 
@@ -260,9 +287,7 @@ def functions(records, abi):
         nonlocal body, name
         if body is not None:
             labels = {r.name for r in body if isinstance(r, Label)}
-            f = split_blocks(name, body, labels, table_labels & labels, abi)
-            liveness(f, abi)
-            out.append(f)
+            out.append(split_blocks(name, body, labels, table_labels & labels, abi))
         body, name = None, None
 
     for r in records:
@@ -282,4 +307,49 @@ def functions(records, abi):
             raise Refused(at(r.line, r.text, r.source, "an instruction outside any function"))
         out.append(r)
     close()
+    whole_file_liveness([f for f in out if isinstance(f, Function)], records, abi)
     return out
+
+
+def whole_file_liveness(functions_, records, abi):
+    """Liveness of every function, the calls and returns between functions of the file
+    refined (Convention) until nothing changes. It starts from every argument and
+    result read and only takes away, so it ends at a sound answer for recursion too."""
+    convention = Convention(abi)
+    exported = set()
+    for r in records:
+        if isinstance(r, Directive) and r.name in (".globl", ".global", ".weak"):
+            exported.update(n.strip() for n in r.args.split(","))
+    called, other = {}, set()
+    for f in functions_:
+        for r in f.records():
+            if isinstance(r, Jump):
+                other.add(r.target)  # a jump to another function returns for the jumper
+                continue
+            if not isinstance(r, Insn):
+                continue
+            for k, o in enumerate(r.ops):
+                if isinstance(o, Imm) and o.value is None:
+                    if r.op == "call" and k == 0:
+                        called.setdefault(o.text, []).append((f, r))
+                    else:
+                        other.add(o.text)
+    for r in records:
+        if isinstance(r, Directive) and r.name not in (".globl", ".global", ".weak", ".type",
+                                                       ".size", ".local"):
+            other.update(a.strip() for a in r.args.split(","))
+    refinable = {f.name for f in functions_ if f.name not in exported and f.name not in other}
+    for _ in range(6):
+        for f in functions_:
+            liveness(f, abi, convention)
+        entry, results = {}, {}
+        for f in functions_:
+            if f.name in refinable and f.blocks:
+                entry[f.name] = f.blocks[0].live_in & regs(abi.arguments)
+                mask = 0
+                for caller, call in called.get(f.name, []):
+                    mask |= caller.live_after[id(call)] & regs(abi.results)
+                results[f.name] = mask
+        if entry == convention.entry and results == convention.results:
+            return
+        convention.entry, convention.results = entry, results

@@ -64,7 +64,7 @@ MOVE = {}  # the operations that leave the status bits alone, for a reader of th
 FORMS = [
     # --- mov: the status bits stay ---
     F("pop", "mov", "w", [("pop", "d")], src="pop", **MOVE),
-    F("clear-register", "mov", "wb", [("xor", "d", "d")], src="zero", dst="reg",
+    F("clear-register", "mov", "wb", [("xor", "dw", "dw")], src="zero", dst="reg",
       note="only where no status bit is live, as xor sets them"),
     F("byte-constant-into-register", "mov", "b", [("mov", "s", "dw")], src="imm",
       dst="reg", **MOVE),

@@ -7,8 +7,39 @@ compiler pushed them, then ret, become one jump into the runtime's shared chain 
 pops.
 """
 
-from .msp430 import SR, Imm, Insn, Reg
+import re
+
+from .msp430 import SR, Directive, Imm, Insn, Jump, Label, Reg
 from .x86 import M, R, X
+
+
+def unseen_labels(records):
+    """The debug line table's sections dropped, and the labels only they named (the
+    compiler marks each line's start with one): a label no instruction or data
+    reaches does not begin a block, so what is known runs on past it."""
+    kept, debug = [], False
+    for r in records:
+        if isinstance(r, Directive) and r.name in (".section", ".text", ".data", ".bss",
+                                                   ".pushsection", ".popsection"):
+            name = r.args.split(",")[0].strip().strip('"') if r.name == ".section" else r.name
+            debug = name.startswith(".debug")
+            if debug:
+                continue
+        if not debug:
+            kept.append(r)
+    named = set()
+    for r in kept:
+        if isinstance(r, Jump):
+            named.add(r.target)
+        elif isinstance(r, Insn):
+            for o in r.ops:
+                text = getattr(o, "text", None) or getattr(o, "disp", None)
+                if text:
+                    named.update(re.findall(r"[\w.$]+", text))
+        elif isinstance(r, Directive):
+            named.update(re.findall(r"[\w.$]+", r.args))
+    return [r for r in kept if not (isinstance(r, Label) and r.name.startswith(".L")
+                                    and r.name not in named)]
 
 
 def same_shift(a, b):

@@ -24,48 +24,69 @@ CONSTANT = 3
 
 
 class State:
-    """What is known at a point: `bp` is BP minus the MSP430's stack pointer (None
-    where unknown), `reps` how each status bit stands in the x86 flags."""
+    """What is known at a point: `frame` is (register, k), a base register that holds
+    the MSP430's stack pointer plus k (None where none is known), `reps` how each
+    status bit stands in the x86 flags."""
 
-    __slots__ = ("bp", "reps")
+    __slots__ = ("frame", "reps")
 
-    def __init__(self, bp=None, reps=None):
-        self.bp = bp
+    def __init__(self, frame=None, reps=None):
+        self.frame = frame
         self.reps = dict(reps or NO_REPS)
 
     def copy(self):
-        return State(self.bp, self.reps)
+        return State(self.frame, self.reps)
 
     def key(self):
-        return (self.bp, tuple(sorted(self.reps.items())))
+        return (self.frame, tuple(sorted(self.reps.items())))
 
     @staticmethod
     def meet(states):
         states = list(states)
         out = states[0].copy()
         for s in states[1:]:
-            if s.bp != out.bp:
-                out.bp = None
+            if s.frame != out.frame:
+                out.frame = None
             for f in out.reps:
                 if out.reps[f] != s.reps[f]:
                     out.reps[f] = None
         return out
 
 
-class Emitter:
-    """The x86 records of one block, and what they do to SP and BP. `cum` is the x86
-    stack pointer minus the MSP430's inside one instruction's translation."""
+READS_ONLY = {"push", "cmp", "test", "call", "jmp"}
 
-    def __init__(self, state):
+
+def written(x):
+    """The registers an x86 instruction writes."""
+    if x.op == "xchg":
+        return {o.name for o in x.ops if isinstance(o, R)}
+    if x.op == "pop" and isinstance(x.ops[0], R):
+        return {x.ops[0].name}
+    if x.op in READS_ONLY or not x.ops or not isinstance(x.ops[-1], R):
+        return set()
+    name = x.ops[-1].name
+    for full, half in list(LOW.items()) + list(HIGH.items()):
+        if name == half:
+            return {full}
+    return {name}
+
+
+class Emitter:
+    """The x86 records of one block, and what they do to SP and the frame register.
+    `cum` is the x86 stack pointer minus the MSP430's inside one instruction's
+    translation. `kept` are the x86 registers a call leaves as they were."""
+
+    def __init__(self, state, kept=()):
         self.out = []
         self.state = state
         self.cum = 0
         self.sp_reset = False
+        self.kept = set(kept)
 
     def emit(self, op, *ops, width=None):
         x = X(op, tuple(ops), width)
         self.out.append(x)
-        bp, sp = R("bp"), R("sp")
+        sp = R("sp")
         if op in ("push", "pushf"):
             self.cum -= 2
         elif op in ("pop", "popf"):
@@ -77,27 +98,26 @@ class Emitter:
                 self.sp_unknown()
         elif op == "mov" and ops[-1] == sp:
             self.sp_unknown()
-        if op == "call":
-            self.state.bp = None  # a call may change BP
-        elif op == "mov" and ops == (sp, bp):
-            self.state.bp = self.cum
-        elif op == "xchg" and bp in ops or ops and ops[-1] == bp and op not in ("push", "cmp",
-                                                                             "test"):
-            self.state.bp = None
+        frame = self.state.frame
+        if op == "mov" and len(ops) == 2 and ops[0] == sp and isinstance(ops[1], R) \
+                and ops[1].name in BASES:
+            self.state.frame = (ops[1].name, self.cum)
+        elif frame is not None and (op == "call" and frame[0] not in self.kept
+                                    or frame[0] in written(x)):
+            self.state.frame = None
         return x
 
     def sp_unknown(self):
         self.cum = 0
         self.sp_reset = True
-        self.state.bp = None
+        self.state.frame = None
 
     def stack(self, disp):
-        """disp(r1) as BP addresses it, setting BP first where it is not known."""
-        if self.state.bp is None:
-            self.emit("mov", R("sp"), R("bp"))
+        """disp(r1) through the frame register, which must be known."""
+        reg, k = self.state.frame
         if isinstance(disp, int):
-            return M("bp", disp - self.state.bp)
-        return M("bp", "%s-%d" % (disp, self.state.bp) if self.state.bp else disp)
+            return M(reg, disp - k)
+        return M(reg, "%s-%d" % (disp, k) if k else disp)
 
 
 def matches(cls, op, insn, abi):
@@ -144,9 +164,10 @@ class Context:
 
     def __init__(self, abi, r, live):
         self.abi = abi
+        self.record = r
         self.live = live
         self.used = set()
-        self.frame = False
+        self.frame = False  # whether it addresses the stack
         for o in r.ops:
             if isinstance(o, Reg) and o.n in GENERAL:
                 self.used.add(abi.homes[o.n])
@@ -155,14 +176,21 @@ class Context:
                     self.frame = True
                 elif o.n in GENERAL:
                     self.used.add(abi.homes[o.n])
-        # Registers whose MSP430 register this instruction neither reads nor leaves
-        # live may hold anything meanwhile.
-        self.dead = []
+        # The convention's scratch registers, and those whose MSP430 register this
+        # instruction neither reads nor leaves live, may hold anything meanwhile.
+        self.free = [x for x in abi.scratch if x not in self.used]
         for n in GENERAL:
             home = abi.homes[n]
-            if home != "word" and not live & word(n) and home not in self.used:
-                self.dead.append(home)
+            if home not in ("word", None) and not live & word(n) and home not in self.used \
+                    and home not in self.free:
+                self.free.append(home)
         self.borrowed = []
+        self.restore = []  # exchanges undone at the end
+        self.frame_reg = None
+        self.status = None  # the register the status word is read into
+        # push, pop and calls move the stack themselves, and a call changes registers:
+        # nothing may be pushed around them or exchanged back after them.
+        self.stack_moves = r.op in ("push", "call", "br") or len(r.ops) == 2 and r.src == Inc(SP)
 
 
 class Selector:
@@ -205,7 +233,8 @@ class Selector:
         return out
 
     def block(self, block, state):
-        e = Emitter(state)
+        e = Emitter(state, [self.abi.homes[n] for n in self.abi.kept
+                            if self.abi.homes[n] != "word"])
         for label in block.labels:
             e.out.append(XLabel(label))
         for r in block.items:
@@ -252,8 +281,9 @@ class Selector:
         self.select(e, r, live)
         if e.sp_reset:
             e.cum = 0
-        elif e.state.bp is not None:
-            e.state.bp -= e.cum
+        elif e.state.frame is not None:
+            reg, k = e.state.frame
+            e.state.frame = (reg, k - e.cum)
         e.cum = 0
 
     def jump(self, e, r):
@@ -278,8 +308,17 @@ class Selector:
         if isinstance(target, Inc) or target in (Reg(SR), Reg(SP), Reg(CONSTANT)):
             raise Refused("a %s through %s" % (op, target))
         ctx = Context(self.abi, r, live)
-        e.emit(op, self.word_operand(e, ctx, target))
-        self.give_back(e, ctx)
+        operand = self.word_operand(e, ctx, target)
+        if ctx.restore:
+            if op == "call":
+                raise Refused("a call through memory where no register is free")
+            # The target pushed, the borrowed register given back, then ret: a jump
+            # that needs no register.
+            e.emit("push", operand)
+            self.give_back(e, ctx)
+            e.emit("ret")
+            return
+        e.emit(op, operand)
 
     def status_write(self, e, r, live):
         """bic/bis of a constant into r2: the carry by clc or stc; bits no one reads
@@ -314,42 +353,87 @@ class Selector:
         if isinstance(op, Idx):
             disp = op.value if op.value is not None else op.disp
             if op.n == SP:
+                self.frame_base(e, ctx)
                 return e.stack(disp)
             if op.n == SR:
                 return M(None, disp)
             home = self.abi.homes[op.n]
             if home in BASES:
                 return M(home, disp)
-            base = self.scratch(e, ctx, "base")
-            e.emit("mov", self.home_operand(op.n), R(base))
-            return M(base, disp)
+            return M(self.base_of(e, ctx, op.n), disp)
         raise Refused("operand %s here" % op)
+
+    def base_of(self, e, ctx, n):
+        """A base register holding register n for one instruction: a free one loaded
+        with it; else n's home exchanged with a base register and exchanged back after
+        the instruction, which moves no stack (push and pop must not see a borrow)."""
+        frame = ctx.frame_reg or (e.state.frame[0] if e.state.frame and ctx.frame else None)
+        free = [r for r in ctx.free if r in BASES and r not in ctx.used and r != frame]
+        source = self.home_operand(n)
+        if free:
+            base = sorted(free, key=lambda r: r != "bx")[0]
+            ctx.used.add(base)
+            e.emit("mov", source, R(base))
+            return base
+        elsewhere = sum(1 for o in ctx.record.ops if isinstance(o, Reg) and o.n == n or
+                        isinstance(o, (Idx, Inc)) and o.n == n) > 1
+        if (isinstance(source, M) or elsewhere) and not ctx.stack_moves:
+            base = self.scratch(e, ctx, "base")
+            e.emit("mov", source, R(base))
+            return base
+        if elsewhere:
+            raise Refused("no base register left for r%d, which the instruction also uses" % n)
+        others = [r for r in BASES if r not in ctx.used and r != frame]
+        if not others:
+            raise Refused("no base register left")
+        base = others[0]
+        ctx.used.add(base)
+        e.emit("xchg", source, R(base))
+        ctx.restore.append(("xchg", source, R(base)))
+        return base
 
     def home_operand(self, n):
         home = self.abi.homes[n]
         return M(None, self.abi.word(n)) if home == "word" else R(home)
 
-    def scratch(self, e, ctx, kind="any"):
-        """A register this instruction may change: BX; a register whose value is
-        dead; BP where the stack is not addressed through it; else one pushed now
-        and popped at the end."""
-        if kind == "base":
-            order = ["bx"] + [r for r in ctx.dead if r in BASES] + ["bp"]
-        elif kind == "halves":
-            order = ["bx"] + [r for r in ctx.dead if r in LOW]
-        else:
-            order = ["bx"] + ctx.dead + ["bp"]
+    def frame_base(self, e, ctx):
+        """A base register holding the stack pointer for this instruction: the one
+        known, else a free one is set from SP (BP first, then one a call keeps),
+        else one is borrowed."""
+        frame = e.state.frame
+        if frame is not None and (frame[0] == ctx.frame_reg or frame[0] not in ctx.used):
+            ctx.used.add(frame[0])
+            ctx.frame_reg = frame[0]
+            return frame[0]
+        order = ["bp"] + sorted(r for r in ctx.free if r in BASES and r != "bp" and r in e.kept) \
+            + [r for r in ctx.free if r in BASES and r not in ("bp",) and r not in e.kept]
         for name in order:
-            if name in ctx.used or name == "bp" and ctx.frame:
+            if name in ctx.free and name not in ctx.used:
+                ctx.used.add(name)
+                ctx.frame_reg = name
+                e.emit("mov", R("sp"), R(name))
+                return name
+        name = self.borrow(e, ctx, [r for r in BASES if r not in ctx.used])
+        ctx.frame_reg = name
+        e.emit("mov", R("sp"), R(name))
+        return name
+
+    def scratch(self, e, ctx, kind="any"):
+        """A register this instruction may change, of the kind asked for: a free one
+        (see Context), else one pushed now and popped at the end."""
+        wanted = {"base": BASES, "halves": tuple(LOW)}.get(kind)
+        frame = ctx.frame_reg or (e.state.frame[0] if e.state.frame and ctx.frame else None)
+        order = sorted(ctx.free, key=lambda r: (r != "bx", r == "bp"))
+        for name in order:
+            if name in ctx.used or name == frame or wanted and name not in wanted:
                 continue
             ctx.used.add(name)
-            if name == "bp":
-                e.state.bp = None
             return name
-        candidates = [r for r in (["bx", "si", "di", "bp"] if kind == "base" else
-                                  ["bx", "ax", "cx", "dx"]) if r not in ctx.used and
-                      not (r == "bp" and ctx.frame)]
-        if not candidates:
+        return self.borrow(e, ctx, [r for r in (wanted or ("bx", "ax", "cx", "dx", "si", "di"))
+                                    if r not in ctx.used and r != frame])
+
+    def borrow(self, e, ctx, candidates):
+        if not candidates or ctx.stack_moves:
             raise Refused("no scratch register left")
         name = candidates[0]
         e.emit("push", R(name))
@@ -358,6 +442,9 @@ class Selector:
         return name
 
     def give_back(self, e, ctx):
+        for args in reversed(ctx.restore):
+            e.emit(*args)
+        ctx.restore = []
         for name in reversed(ctx.borrowed):
             e.emit("pop", R(name))
         ctx.borrowed = []
@@ -377,7 +464,8 @@ class Selector:
                 continue
             if not matches(form.dst, r.dst, r, self.abi):
                 continue
-            if (r.dst == Reg(SR)) != (form.dst == "sr") or r.count < form.least:
+            writes_status = r.dst == Reg(SR) and r.op not in ("cmp", "bit")
+            if writes_status != (form.dst == "sr") or r.count < form.least:
                 continue
             if setter or form.keeps:
                 missing = "".join(f for f, bit in FLAG_OF.items()
@@ -489,12 +577,23 @@ class Selector:
         return operands
 
     def status_word(self, e, ctx):
+        """The status word into a register (ctx.status): its routine gives it in BX,
+        which is kept on the stack meanwhile where it holds a value."""
         reps = e.state.reps
         if reps["Z"] != "ZF" or reps["N"] != "SF" or reps["V"] != "OF" or \
                 reps["C"] not in STATUS_WORD:
             raise Refused("r2 read where the status bits do not all stand in the flags")
+        if "bx" in ctx.free and "bx" not in ctx.used:
+            e.emit("call", STATUS_WORD[reps["C"]])
+            ctx.used.add("bx")
+            ctx.status = "bx"
+            return
+        t = self.scratch(e, ctx, "halves")
+        e.emit("push", R("bx"))
         e.emit("call", STATUS_WORD[reps["C"]])
-        ctx.used.add("bx")
+        e.emit("mov", R("bx"), R(t))
+        e.emit("pop", R("bx"))
+        ctx.status = t
 
     def carry_in(self, e, x86):
         rep = e.state.reps["C"]
@@ -506,7 +605,7 @@ class Selector:
     def source(self, e, ctx, r):
         src, byte = r.src, r.byte
         if src == Reg(SR):
-            return R("bl") if byte else R("bx")
+            return R(LOW[ctx.status]) if byte else R(ctx.status)
         if src == Reg(CONSTANT):
             return I(0)
         if src == Reg(PC):
@@ -534,7 +633,7 @@ class Selector:
         and copied back, and a register's high byte is cleared where it is live."""
         d, byte, back = r.dst, r.byte, []
         if d == Reg(SR):
-            return R("bx"), back
+            return (R(ctx.status) if ctx.status else None), back
         x = self.word_operand(e, ctx, d)
         if not byte or any("dw" in step for step in form.code):
             return x, back
