@@ -106,9 +106,10 @@ KEEPERS = {"compare": ["cmp &cin, &flagsIn"], "add": ["add &cin, &flagsIn"],
 FLAG_STATES = [(0, 0), (1, 0), (1, 0x8000), (0x8000, 0x7FFF), (0xFFFF, 1)]
 
 SETTERS = {"add", "addc", "sub", "subc", "cmp", "bit", "xor", "and", "rrc", "rra", "sxt", "sra",
-           "srl", "sll"}
-TWO_OPERANDS = {"mov", "add", "addc", "sub", "subc", "cmp", "bit", "bic", "bis", "xor", "and"}
-CARRY_IN = {"addc", "subc", "rrc"}
+           "srl", "sll", "mulk"}
+TWO_OPERANDS = {"mov", "add", "addc", "sub", "subc", "cmp", "bit", "bic", "bis", "xor", "and",
+                "mulk"}
+CARRY_IN = {"addc", "subc", "rrc", "notc"}
 
 
 class Case:
@@ -133,6 +134,10 @@ def instruction(op, width, src, dst):
         return ["add%s %s, %s" % (b, dst[0], dst[0])] * 3
     if op == "push":
         return ["push %s" % dst[0], "mov @r1+, &pushed"]
+    if op == "mulk":
+        return ["mov %s, r13" % src[0], "call #__mspabi_mpyi"]
+    if op == "notc":
+        return ["mov #1, %s" % dst[0], "bic r2, %s" % dst[0]]
     if src is None:
         return ["%s%s %s" % (op, b, dst[0])]
     if src[1] == "pop":
@@ -203,13 +208,17 @@ def form_cases():
             pairs = [p for i, p in enumerate(pairs) if p not in pairs[:i] and allowed(*p)]
             setter = op in SETTERS
             for k, (src, dst) in enumerate(pairs):
-                if setter:
+                if op == "mulk":
+                    readers = ["none"]  # a call leaves no status bit to read
+                elif setter:
                     readers = list(READERS) if k == 0 else ["none", "r2"]
                 else:
                     readers = ["none", "jeq", "r2"] if k < 3 else ["none", "r2"]
                 for reader in readers:
                     before = {"": []}
-                    if op in CARRY_IN:
+                    if op == "notc":
+                        before = KEEPERS  # the carry standing each of its three ways
+                    elif op in CARRY_IN:
                         before = CARRIERS
                     elif not setter and reader != "none":
                         before = KEEPERS
@@ -227,7 +236,7 @@ def expand(op, width, src, dst, prefix, bname, reader, full):
     src_values = BOUNDARY if src is not None and (src[1] in readable or src == IMMEDIATE) else [0]
     dst_values = BOUNDARY if dst[1] in readable[:3] or dst == IMMEDIATE else [0]
     carries = [0, 2] if bname == "compare" and op in CARRY_IN else [0]
-    flag_states = FLAG_STATES if prefix and op not in CARRY_IN else [(0, 0)]
+    flag_states = FLAG_STATES if prefix and (op not in CARRY_IN or op == "notc") else [(0, 0)]
     out = []
     immediates = [None]
     if IMMEDIATE in (src, dst):

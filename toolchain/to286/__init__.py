@@ -26,9 +26,10 @@ def translate_records(records, abi=None, refused=None):
     each function the translator refuses (its name and why), which is then left
     empty, instead of the translation stopping."""
     abi = abi or abi_file.load()
-    records = peephole.shift_runs(peephole.unseen_labels(records))
+    records = peephole.calls_and_status(peephole.shift_runs(peephole.unseen_labels(records)))
     chain = [M(None, abi.word(n)) if abi.homes[n] == "word" else R(abi.homes[n])
              for n in abi.kept]
+    kept = {abi.homes[n] for n in abi.kept if abi.homes[n] != "word"}
     items = []
     sections = Sections()
     for part in flow.functions(records, abi):
@@ -40,6 +41,7 @@ def translate_records(records, abi=None, refused=None):
                     raise
                 refused(part.name, str(why))
                 code = [X("ret")] + [XLabel(l) for b in part.blocks for l in b.labels]
+            code = peephole.known_values(code, kept)
             items.extend(peephole.shared_epilogue(code, abi, chain))
         elif isinstance(part, Label):
             if not sections.debug:

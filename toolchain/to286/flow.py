@@ -138,6 +138,9 @@ def effects(insn, abi, convention=None, function=None):
             df |= word(dst.n)
         if isinstance(dst, Inc) and dst.n != SP:
             df |= word(dst.n)
+    if op == "notc":
+        use |= C
+        df |= word(dst.n)
     if op in CARRY_READERS:
         use |= C | CARRY
     if op in SETTERS:

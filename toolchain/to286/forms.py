@@ -52,6 +52,7 @@ class Form:
     dst: str = "any"
     keeps: str = ""  # status bits left as they stood: "ZNV" for clc
     least: int = 1  # for a run of shifts: the shortest it applies to
+    carry: str = ""  # how the carry must stand for the form to apply
     note: str = ""
 
 
@@ -151,6 +152,15 @@ FORMS = [
        ("test", "%ax", "%ax"), ("pop", "%ax")], LOGIC, dst="mem"),
     # --- the stack ---
     F("push", "push", "w", [("push", "d")], **MOVE),
+    # --- records the peepholes join (see msp430.RUNS) ---
+    F("multiply-by-constant", "mulk", "w", [("imul", "s", "d", "d")], {}, src="imm", dst="ax",
+      note="as the call it stands for, it leaves no status bit anyone reads"),
+    F("carry-clear-from-borrow", "notc", "w", [("sbb", "d", "d"), ("neg", "d")], dst="reg",
+      carry="nCF", note="CF is the borrow, the MSP430's carry clear: sbb makes it -1"),
+    F("carry-clear-from-carry", "notc", "w", [("sbb", "d", "d"), ("inc", "d")], dst="reg",
+      carry="CF"),
+    F("carry-clear-from-status-word", "notc", "w",
+      [("status",), ("mov", "t", "d"), ("not", "d"), ("and", "$1", "d")]),
 ]
 
 BY_OPERATION = {}

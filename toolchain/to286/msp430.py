@@ -179,14 +179,19 @@ class Directive:
 
 # Operations with two operands, and whether they write the destination.
 TWO = {"mov": True, "add": True, "addc": True, "sub": True, "subc": True, "cmp": False,
-       "dadd": True, "bit": False, "bic": True, "bis": True, "xor": True, "and": True}
+       "dadd": True, "bit": False, "bic": True, "bis": True, "xor": True, "and": True,
+       "mulk": True}
 ONE = {"rrc", "rra", "swpb", "sxt", "push", "call"}
-# Runs of shifts joined into one record (peephole.py): rra by a count, clrc and rrc
-# (a logical shift right), add X, X by a count.
+# Records the peepholes make of several instructions (peephole.py): runs of shifts
+# (rra by a count; clrc and rrc, a logical shift right; add X, X by a count), a
+# multiply by a constant (mov #K, r13 and call #__mspabi_mpyi: mulk #K, r12), and the
+# carry's complement as a value (mov #1, X and bic r2, X: notc X).
 RUNS = {"srl", "sll"}
-# Those that set all four status bits from their result.
+ONE |= {"notc"} | RUNS
+# Those that set all four status bits from their result (mulk leaves them as a call
+# does, set to nothing anyone reads).
 SETTERS = {"add", "addc", "sub", "subc", "cmp", "dadd", "bit", "xor", "and", "rrc", "rra",
-           "sxt"} | RUNS
+           "sxt", "mulk"} | RUNS
 # Those that read the carry.
 CARRY_READERS = {"addc", "subc", "dadd", "rrc"}
 

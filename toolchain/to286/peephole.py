@@ -42,6 +42,32 @@ def unseen_labels(records):
                                     and r.name not in named)]
 
 
+def calls_and_status(records):
+    """mov #K, r13 and call #__mspabi_mpyi -> mulk #K, r12 (the call's product in one
+    instruction; r13 and the other registers a call changes are left as they were,
+    which no one may read after a call); mov #1, X and bic r2, X -> notc X (X is 1
+    where the carry is clear: it reads the carry alone, not the whole status word)."""
+    out = []
+    i = 0
+    while i < len(records):
+        r = records[i]
+        nxt = records[i + 1] if i + 1 < len(records) else None
+        if isinstance(r, Insn) and isinstance(nxt, Insn) and r.op == "mov" and not r.byte:
+            if r.dst == Reg(13) and isinstance(r.src, Imm) and r.src.value is not None and \
+                    nxt.op == "call" and nxt.ops[0] == Imm("__mspabi_mpyi"):
+                out.append(Insn("mulk", "w", (r.src, Reg(12)), nxt.line, nxt.text, nxt.source))
+                i += 2
+                continue
+            if isinstance(r.dst, Reg) and r.dst.n >= 4 and r.src == Imm("1", 1) and \
+                    nxt.op == "bic" and not nxt.byte and nxt.src == Reg(SR) and nxt.dst == r.dst:
+                out.append(Insn("notc", "w", (r.dst,), nxt.line, nxt.text, nxt.source))
+                i += 2
+                continue
+        out.append(r)
+        i += 1
+    return out
+
+
 def same_shift(a, b):
     return isinstance(b, Insn) and b.width == a.width and b.dst == a.dst
 
@@ -111,4 +137,93 @@ def shared_epilogue(items, abi, chain):
                 continue
         out.append(x)
         i += 1
+    return out
+
+
+WORD = ("ax", "bx", "cx", "dx", "si", "di", "bp")
+FULL = {"al": "ax", "ah": "ax", "bl": "bx", "bh": "bx", "cl": "cx", "ch": "cx", "dl": "dx",
+        "dh": "dx"}
+
+
+def known_values(items, kept):
+    """What the registers are known to hold, followed through each block: a move
+    that writes what a register already holds is dropped; a constant moved to
+    memory or to a register comes from a register that holds it, which is shorter.
+    `kept` are the registers a call leaves as they were."""
+    from .x86 import I, R, XLabel
+    from .select import written
+    out = []
+    value = {}  # register -> ("const", v) or ("reg", r) meaning "holds what r holds"
+
+    def forget(reg):
+        value.pop(reg, None)
+        for r, v in list(value.items()):
+            if v == ("reg", reg):
+                value.pop(r)
+
+    def same(a, b):
+        return a == b or value.get(a) == ("reg", b) or value.get(b) == ("reg", a) or \
+            a in value and value.get(a) == value.get(b) and value[a][0] == "const"
+
+    for x in items:
+        if isinstance(x, XLabel) or not isinstance(x, X):
+            value.clear()
+            out.append(x)
+            continue
+        op, ops = x.op, x.ops
+        if op == "mov" and len(ops) == 2 and isinstance(ops[1], R) and ops[1].name in WORD:
+            s, d = ops
+            if isinstance(s, R) and s.name in WORD and same(s.name, d.name):
+                continue  # d already holds it
+            if isinstance(s, I) and value.get(d.name) == ("const", s.value):
+                continue
+            if isinstance(s, I):
+                holder = [r for r, v in value.items() if v == ("const", s.value) and r in WORD]
+                forget(d.name)
+                if holder:
+                    out.append(X("mov", (R(holder[0]), d)))
+                    value[d.name] = ("reg", holder[0])
+                else:
+                    out.append(x)
+                    value[d.name] = ("const", s.value)
+                continue
+            if isinstance(s, R) and s.name in WORD:
+                forget(d.name)
+                out.append(x)
+                value[d.name] = value.get(s.name, ("reg", s.name))
+                if value[d.name][0] == "reg" and value[d.name][1] == d.name:
+                    value.pop(d.name)
+                continue
+        if op == "mov" and len(ops) == 2 and isinstance(ops[0], I) and isinstance(ops[1], M) \
+                and x.width == "w":
+            holder = [r for r, v in value.items() if v == ("const", ops[0].value) and r in WORD]
+            if holder:
+                out.append(X("mov", (R(holder[0]), ops[1])))
+                continue
+        if op == "xor" and len(ops) == 2 and ops[0] == ops[1] and isinstance(ops[0], R) \
+                and ops[0].name in WORD:
+            forget(ops[0].name)
+            out.append(x)
+            value[ops[0].name] = ("const", 0)
+            continue
+        if op == "call":
+            for r in list(value):
+                if r not in kept:
+                    forget(r)
+            for r, v in list(value.items()):
+                if v[0] == "reg" and v[1] not in kept:
+                    value.pop(r)
+            out.append(x)
+            continue
+        if op in ("jmp", "ret") or op.startswith("j"):
+            out.append(x)
+            if op in ("jmp", "ret"):
+                value.clear()
+            continue
+        for reg in written(x):
+            forget(FULL.get(reg, reg))
+        if op in ("push", "pop", "pushf", "popf") or any(isinstance(o, R) and o.name == "sp"
+                                                          for o in ops):
+            pass
+        out.append(x)
     return out

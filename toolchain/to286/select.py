@@ -56,8 +56,14 @@ class State:
 READS_ONLY = {"push", "cmp", "test", "call", "jmp"}
 
 
+IMPLICIT = {"cbw": {"ax"}, "cwd": {"dx"}, "lahf": {"ax"}, "mul": {"ax", "dx"},
+            "div": {"ax", "dx"}, "idiv": {"ax", "dx"}}
+
+
 def written(x):
     """The registers an x86 instruction writes."""
+    if x.op in IMPLICIT or x.op == "imul" and len(x.ops) == 1:
+        return IMPLICIT.get(x.op, {"ax", "dx"})
     if x.op == "xchg":
         return {o.name for o in x.ops if isinstance(o, R)}
     if x.op == "pop" and isinstance(x.ops[0], R):
@@ -405,8 +411,8 @@ class Selector:
             ctx.used.add(frame[0])
             ctx.frame_reg = frame[0]
             return frame[0]
-        order = ["bp"] + sorted(r for r in ctx.free if r in BASES and r != "bp" and r in e.kept) \
-            + [r for r in ctx.free if r in BASES and r not in ("bp",) and r not in e.kept]
+        order = sorted(r for r in ctx.free if r in BASES and r in e.kept) + ["bp"] \
+            + [r for r in ctx.free if r in BASES and r != "bp" and r not in e.kept]
         for name in order:
             if name in ctx.free and name not in ctx.used:
                 ctx.used.add(name)
@@ -463,6 +469,8 @@ class Selector:
             if len(r.ops) == 2 and not matches(form.src, r.src, r, self.abi):
                 continue
             if not matches(form.dst, r.dst, r, self.abi):
+                continue
+            if form.carry and e.state.reps["C"] != form.carry:
                 continue
             writes_status = r.dst == Reg(SR) and r.op not in ("cmp", "bit")
             if writes_status != (form.dst == "sr") or r.count < form.least:
@@ -527,6 +535,10 @@ class Selector:
         for step in form.code:
             if step[0] == "carry":
                 self.carry_in(e, step[1])
+                continue
+            if step[0] == "status":
+                self.status_word(e, ctx)
+                ops["t"] = ctx.status
                 continue
             step_width = "w" if "dw" in step else width
             operands = [self.placeholder(e, ctx, name, ops, r) for name in step[1:]]
