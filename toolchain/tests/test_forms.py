@@ -108,7 +108,7 @@ FLAG_STATES = [(0, 0), (1, 0), (1, 0x8000), (0x8000, 0x7FFF), (0xFFFF, 1)]
 SETTERS = {"add", "addc", "sub", "subc", "cmp", "bit", "xor", "and", "rrc", "rra", "sxt", "sra",
            "srl", "sll", "mulk"}
 TWO_OPERANDS = {"mov", "add", "addc", "sub", "subc", "cmp", "bit", "bic", "bis", "xor", "and",
-                "mulk"}
+                "mulk", "addr"}
 CARRY_IN = {"addc", "subc", "rrc", "notc"}
 
 
@@ -138,6 +138,8 @@ def instruction(op, width, src, dst):
         return ["mov %s, r13" % src[0], "call #__mspabi_mpyi"]
     if op == "notc":
         return ["mov #1, %s" % dst[0], "bic r2, %s" % dst[0]]
+    if op == "addr":
+        return ["mov r1, %s" % dst[0], "add %s, %s" % (src[0], dst[0])]
     if src is None:
         return ["%s%s %s" % (op, b, dst[0])]
     if src[1] == "pop":
@@ -208,8 +210,10 @@ def form_cases():
             pairs = [p for i, p in enumerate(pairs) if p not in pairs[:i] and allowed(*p)]
             setter = op in SETTERS
             for k, (src, dst) in enumerate(pairs):
-                if op == "mulk":
-                    readers = ["none"]  # a call leaves no status bit to read
+                if op in ("mulk", "addr"):
+                    # A call leaves no status bit to read; the address of a stack slot
+                    # is one lea only where no one reads the add's.
+                    readers = ["none"]
                 elif setter:
                     readers = list(READERS) if k == 0 else ["none", "r2"]
                 else:

@@ -34,6 +34,7 @@ def translate_records(records, abi=None, refused=None):
     sections = Sections()
     for part in flow.functions(records, abi):
         if isinstance(part, flow.Function):
+            peephole.stack_addresses(part)
             try:
                 code = select.translate_function(abi, part)
             except Refused as why:

@@ -119,7 +119,7 @@ def effects(insn, abi, convention=None, function=None):
                 if src.value is not None and src.value & bit:
                     bits |= mask
             return use, bits
-        if op != "mov":
+        if op not in ("mov", "addr"):
             use |= read_use(dst, width)
         else:
             use |= address_use(dst)

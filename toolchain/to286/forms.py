@@ -11,6 +11,9 @@ the shortest to the most general.
   dw      the destination as a whole word (a byte written as a word clears its high
           byte in one store);
   dl, dh  the low and high halves of a destination register that has them;
+  sw      a source register as a whole word;
+  ("clear-high",), ("and-high",)  the destination's high byte cleared where it is
+          live after, by a move of 0 into it or by and with 255;
   t, tl, th  a scratch register and its halves;
   ~s      the complement of an immediate source;
   $k      the count of a run of shifts;
@@ -71,6 +74,10 @@ FORMS = [
       dst="reg", **MOVE),
     F("byte-constant-into-word", "mov", "b", [("mov", "s", "dw")], src="imm", dst="word",
       **MOVE),
+    F("byte-copy-into-halves", "mov", "b", [("mov", "sw", "dw"), ("clear-high",)], src="reg",
+      dst="halves", **MOVE),
+    F("byte-copy-into-register", "mov", "b", [("mov", "sw", "dw"), ("and-high",)], src="reg",
+      dst="reg", note="and clears the high byte, and the flags: where they are dead", **MOVE),
     F("move", "mov", "wb", [("mov", "s", "d")], **MOVE),
     # --- add ---
     F("add-one", "add", "wb", [("inc", "d")], {"Z": "ZF", "N": "SF", "V": "OF"}, src="one"),
@@ -159,6 +166,9 @@ FORMS = [
       carry="nCF", note="CF is the borrow, the MSP430's carry clear: sbb makes it -1"),
     F("carry-clear-from-carry", "notc", "w", [("sbb", "d", "d"), ("inc", "d")], dst="reg",
       carry="CF"),
+    F("address-in-the-stack", "addr", "w", [("lea", "@s", "d")], src="imm", dst="reg", **MOVE),
+    F("address-in-the-stack-to-a-word", "addr", "w", [("lea", "@s", "t"), ("mov", "t", "d")],
+      src="imm", dst="word", **MOVE),
     F("carry-clear-from-status-word", "notc", "w",
       [("status",), ("mov", "t", "d"), ("not", "d"), ("and", "$1", "d")]),
 ]

@@ -180,12 +180,13 @@ class Directive:
 # Operations with two operands, and whether they write the destination.
 TWO = {"mov": True, "add": True, "addc": True, "sub": True, "subc": True, "cmp": False,
        "dadd": True, "bit": False, "bic": True, "bis": True, "xor": True, "and": True,
-       "mulk": True}
+       "mulk": True, "addr": True}
 ONE = {"rrc", "rra", "swpb", "sxt", "push", "call"}
 # Records the peepholes make of several instructions (peephole.py): runs of shifts
 # (rra by a count; clrc and rrc, a logical shift right; add X, X by a count), a
-# multiply by a constant (mov #K, r13 and call #__mspabi_mpyi: mulk #K, r12), and the
-# carry's complement as a value (mov #1, X and bic r2, X: notc X).
+# multiply by a constant (mov #K, r13 and call #__mspabi_mpyi: mulk #K, r12), the
+# carry's complement as a value (mov #1, X and bic r2, X: notc X), and the address of
+# a stack slot (mov r1, X and add #n, X: addr #n, X).
 RUNS = {"srl", "sll"}
 ONE |= {"notc"} | RUNS
 # Those that set all four status bits from their result (mulk leaves them as a call

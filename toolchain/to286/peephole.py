@@ -68,6 +68,30 @@ def calls_and_status(records):
     return out
 
 
+def stack_addresses(function):
+    """After liveness, in each block: mov r1, X and add #n, X, the address of a stack
+    slot, where no one reads the add's status bits -> addr #n, X, one lea."""
+    from .flow import STATUS_BITS
+    for block in function.blocks:
+        items, out, i = block.items, [], 0
+        while i < len(items):
+            r = items[i]
+            nxt = items[i + 1] if i + 1 < len(items) else None
+            if isinstance(r, Insn) and isinstance(nxt, Insn) and r.op == "mov" and not r.byte \
+                    and r.src == Reg(1) and isinstance(r.dst, Reg) and r.dst.n >= 4 \
+                    and nxt.op == "add" and not nxt.byte and nxt.dst == r.dst \
+                    and isinstance(nxt.src, Imm) and nxt.src.value is not None \
+                    and not function.live_after[id(nxt)] & STATUS_BITS:
+                joined = Insn("addr", "w", (nxt.src, r.dst), nxt.line, nxt.text, nxt.source)
+                function.live_after[id(joined)] = function.live_after[id(nxt)]
+                out.append(joined)
+                i += 2
+                continue
+            out.append(r)
+            i += 1
+        block.items = out
+
+
 def same_shift(a, b):
     return isinstance(b, Insn) and b.width == a.width and b.dst == a.dst
 

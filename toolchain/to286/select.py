@@ -18,7 +18,7 @@ from .x86 import BASES, HIGH, LOW, I, M, R, X, XLabel
 
 FLAG_OF = {"C": C, "Z": Z, "N": N, "V": V}
 # x86 instructions that leave the flags as they are.
-FLAG_SAFE = {"mov", "push", "pop", "lea", "xchg", "not", "cbw", "pushf", "popf"}
+FLAG_SAFE = {"mov", "push", "pop", "lea", "xchg", "not", "cbw", "pushf", "popf", "clear-high"}
 NO_REPS = {"C": None, "Z": None, "N": None, "V": None}
 CONSTANT = 3
 
@@ -108,10 +108,28 @@ class Emitter:
         if op == "mov" and len(ops) == 2 and ops[0] == sp and isinstance(ops[1], R) \
                 and ops[1].name in BASES:
             self.state.frame = (ops[1].name, self.cum)
+        elif frame is not None and ops and ops[-1] == R(frame[0]) and self.steps(x) is not None:
+            self.state.frame = (frame[0], frame[1] + self.steps(x))
         elif frame is not None and (op == "call" and frame[0] not in self.kept
                                     or frame[0] in written(x)):
             self.state.frame = None
         return x
+
+    @staticmethod
+    def steps(x):
+        """How far an instruction moves the register it writes, where that is a
+        known step (add, sub, inc, dec, lea through itself), else None."""
+        op, ops = x.op, x.ops
+        if op in ("inc", "dec") and len(ops) == 1:
+            return 1 if op == "inc" else -1
+        if op in ("add", "sub") and len(ops) == 2 and isinstance(ops[0], I) and \
+                isinstance(ops[0].value, int):
+            v = ops[0].value if ops[0].value < 0x8000 else ops[0].value - 0x10000
+            return v if op == "add" else -v
+        if op == "lea" and isinstance(ops[0], M) and ops[0].base == ops[1].name and \
+                isinstance(ops[0].disp, int):
+            return ops[0].disp
+        return None
 
     def sp_unknown(self):
         self.cum = 0
@@ -529,7 +547,7 @@ class Selector:
         # The status word first: its routine changes BP, which a stack operand needs.
         if two and r.src == Reg(SR) or r.dst == Reg(SR) and form.dst != "sr":
             self.status_word(e, ctx)
-        if two and any("s" in name for step in form.code for name in step[1:]):
+        if two and any(name in ("s", "~s") for step in form.code for name in step[1:]):
             ops["s"] = self.source(e, ctx, r)
         ops["d"], back = self.destination(e, ctx, form, r)
         for step in form.code:
@@ -539,6 +557,14 @@ class Selector:
             if step[0] == "status":
                 self.status_word(e, ctx)
                 ops["t"] = ctx.status
+                continue
+            if step[0] in ("clear-high", "and-high"):
+                if live & hi(r.dst.n):
+                    home = self.abi.homes[r.dst.n]
+                    if step[0] == "clear-high":
+                        e.emit("mov", I(0), R(HIGH[home]))
+                    else:
+                        e.emit("and", I(0xFF), R(home))
                 continue
             step_width = "w" if "dw" in step else width
             operands = [self.placeholder(e, ctx, name, ops, r) for name in step[1:]]
@@ -557,12 +583,17 @@ class Selector:
             if r.src.value is None:
                 return I("~(%s)" % r.src.text)
             return I(~r.src.value & (0xFF if r.byte else 0xFFFF))
+        if name == "@s":  # the stack slot at the source's offset
+            self.frame_base(e, ctx)
+            return e.stack(r.src.value)
         if name == "$k":
             return I(r.count)
         if name == "$k-1":
             return I(r.count - 1)
         if name == "dw":
             return self.home_operand(r.dst.n)
+        if name == "sw":
+            return self.home_operand(r.src.n)
         if name in ("dl", "dh"):
             return R((LOW if name == "dl" else HIGH)[self.abi.homes[r.dst.n]])
         if name in ("t", "tl", "th"):
