@@ -308,6 +308,30 @@ SEQUENCES = [
     ("the runtime routines", ["call #__mspabi_mpyi", "mov r12, r4", "mov r5, r12", "mov r6, r13",
                               "call #__mspabi_divu", "mov r12, r7"],
      [{12: 300, 13: 7, 5: 1000, 6: 7}, {12: 0xFFFF, 13: 0xFFFF, 5: 0xFFFF, 6: 1}]),
+    # The peepholes, each seen to take effect (the 80286 text it must and must not
+    # hold) and held against the model.
+    ("peephole shift-runs", ["rra r12", "rra r12", "rra r12", "clrc", "rrc r13", "rra r13",
+                             "add r14, r14", "add r14, r14"],
+     [{12: v, 13: v, 14: v} for v in BOUNDARY], {"has": ["sar $3", "shr $2", "shl $2"]}),
+    ("peephole unseen-labels", ["cmp r13, r12", ".Ltmp1:", "jeq equal", "mov #1, r14",
+                                "equal:"],
+     [{12: 1, 13: 1}, {12: 1, 13: 2}], {"lacks": [".Ltmp1"]}),
+    ("peephole calls-and-status: a multiply by a constant",
+     ["mov #10, r13", "call #__mspabi_mpyi"], [{12: v} for v in BOUNDARY],
+     {"has": ["imul $10"], "lacks": ["__mspabi_mpyi"]}),
+    ("peephole calls-and-status: the carry's complement",
+     ["cmp r13, r12", "mov #1, r14", "bic r2, r14"],
+     [{12: a, 13: b} for a in BOUNDARY for b in BOUNDARY[::3]],
+     {"has": ["sbb"], "lacks": ["__msp_sr"]}),
+    ("peephole stack-addresses", ["sub #8, r1", "mov r1, r12", "add #6, r12", "mov #7, 0(r12)",
+                                  "mov 6(r1), r13", "add #8, r1"], [{}], {"has": ["lea "]}),
+    ("peephole known-values", ["mov #5, r12", "mov #5, &buf", "mov r12, r13", "mov r13, r12",
+                               "mov #5, r14"], [{}],
+     {"lacks": ["movw $5", "mov %dx, %ax", "mov $5, %cx"]}),
+    ("peephole shared-epilogue", ["push r10", "push r9", "push r8", "push r7", "mov #1, r8",
+                                  "mov #2, r7", "pop r7", "pop r8", "pop r9", "pop r10", "ret"],
+     [{}],
+     {"has": ["jmp __msp_epilogue_r7"]}),
     # The miscompiles an outside torture run found in the translator of before, kept
     # as they were reduced: a signed char counted down to below zero (tst.b of a
     # register without byte halves, then jn, jge or jl); rrc with its Z or N read;
@@ -331,13 +355,15 @@ SEQUENCES = [
 
 def sequence_cases():
     cases = []
-    for name, lines, overrides in SEQUENCES:
+    for name, lines, overrides, *expect in SEQUENCES:
         states = []
         for o in overrides:
             regs, memory, stack = state(None, ("r12", "reg", 12), 0, 0x0C0C, False)
             regs.update(o)
             states.append((regs, memory, stack))
-        cases.append(Case(name, lines, states))
+        case = Case(name, lines, states)
+        case.expect = expect[0] if expect else {}
+        cases.append(case)
     return cases
 
 
@@ -375,6 +401,18 @@ def split_data(lines):
 def replace_word(line, word, new):
     import re
     return re.sub(r"(?<![\w.])%s(?![\w])" % re.escape(word), new, line)
+
+
+def translated_functions(text):
+    """The 80286 text of each case function, by name."""
+    out, current = {}, None
+    for line in text.splitlines():
+        if line.startswith("case") and line.endswith(":"):
+            current = line[:-1]
+            out[current] = ""
+        elif current is not None:
+            out[current] += line + "\n"
+    return out
 
 
 def case_records(text):
@@ -473,6 +511,17 @@ def run_cases(cases, tmp, runtime, reached):
     start = m.memory()
     records = case_records(text)
     failures, runs = [], 0
+    code = translated_functions(translated)
+    for k, case in enumerate(cases):
+        expect = getattr(case, "expect", {})
+        body = code.get("case%d" % k, "")
+        for want in expect.get("has", []):
+            if want not in body:
+                failures.append("%s: the translation holds no %r:\n%s" % (case.name, want, body))
+        for unwanted in expect.get("lacks", []):
+            if unwanted in body:
+                failures.append("%s: the translation still holds %r:\n%s" % (case.name, unwanted,
+                                                                               body))
     for k, case in enumerate(cases):
         if "case%d" % k in refusals:
             case.refused = refusals["case%d" % k]
