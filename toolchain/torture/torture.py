@@ -329,6 +329,7 @@ def main(argv):
     parser.add_argument("--cache", default=os.path.join(tempfile.gettempdir(), "torture-cache"))
     parser.add_argument("--keep", help="a folder to keep each miscompiled program in")
     parser.add_argument("--quiet", action="store_true", help="list only what is not a match")
+    parser.add_argument("--list", help="a file to list every program in, with its end")
     args = parser.parse_args(argv[1:])
     if args.unpack_only:
         print("%d tests in %s" % (len(gcc_tests(args.cache)), args.cache))
@@ -356,8 +357,11 @@ def main(argv):
     counts = collections.Counter()
     refusals = collections.Counter()
     miscompiles = []
+    listing = open(args.list, "w") if args.list else None
     with multiprocessing.Pool(args.jobs or os.cpu_count()) as pool:
         for name, outcome in pool.imap(runner, jobs):
+            if listing:
+                listing.write("%-28s %-12s %s\n" % (name, outcome.kind, outcome.detail))
             counts[outcome.kind] += 1
             if outcome.kind == "refused":
                 refusals[refusal_class(outcome.detail)] += 1
@@ -373,6 +377,8 @@ def main(argv):
                 shutil.copytree(os.path.join(work, entry), os.path.join(args.keep, entry),
                                 dirs_exist_ok=True)
     shutil.rmtree(work, ignore_errors=True)
+    if listing:
+        listing.close()
     total = sum(counts.values())
     print("%d programs: %s" % (total, ", ".join("%d %s" % (counts[k], k) for k in (
         "match", "fail", "refused", "not built", "no reference", "MISCOMPILE") if counts[k])))
