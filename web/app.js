@@ -1,9 +1,8 @@
 // The page: the user's files on a drive C:, RERADIZ.EXE run on them in DOSBox-X, and
 // reradiz-check run on the same files. Everything happens in this tab.
 import { decodeCp437, encodeCp437, screenText } from "./cp437.js";
-import {
-  checkDate, checkDirectory, checkFileName, decodeBase64Url, encodeBase64Url, placeFile,
-} from "./inputs.js";
+import { decodeBase64Url, encodeBase64Url } from "./link.js";
+import { checkDate, checkDirectory, checkFileName, placeFile } from "./names.js";
 
 const $ = (id) => document.getElementById(id);
 const root = document.documentElement;
@@ -127,7 +126,7 @@ function readInputs() {
   const files = new Map();
   const dirPath = dir.toUpperCase().replace(/^\\+/, "").split("\\").filter(Boolean).join("/");
   files.set((dirPath ? dirPath + "/" : "") + "RERADIZ.CTL", ctl);
-  const reminderPath = placeFile(dirPath, name);
+  const reminderPath = placeFile(dir, name);
   if (reminderPath.toUpperCase() !== files.keys().next().value.toUpperCase()) {
     files.set(reminderPath, text);
   }
@@ -405,8 +404,8 @@ function fillFromQuery() {
     return true;
   };
   const bytes = (value) => {
-    const decodedBytes = decodeBase64Url(value);
-    return decodedBytes ? { value: decodedBytes } : { problem: "not base64url." };
+    const decoded = decodeBase64Url(value);
+    return decoded.bytes ? { value: decoded.bytes } : { problem: "not base64url." };
   };
   const checked = (check) => (value) => {
     const problem = check(value);

@@ -467,7 +467,7 @@ const cases = {
       [{ text: "abcde" }, /text: not base64url/],
       [{ date: "1979-12-31" }, /1980 to 2099/],
       [{ date: "2100-01-01" }, /1980 to 2099/],
-      [{ name: "LONGFILENAME.TXT" }, /not a DOS file name/],
+      [{ name: "LONGFILENAME.TXT" }, /not an 8.3 name DOS can have/],
     ];
     for (const [fields, message] of bad) {
       await page.goto(site + query({ ...fields, run: "1" }));
