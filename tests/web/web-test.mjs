@@ -530,12 +530,13 @@ const cases = {
   },
 };
 
-// A copy of the site without its checker, the big files linked rather than copied.
+// A copy of the site without its checker. tools/serve-web follows no link out of the
+// site it serves, so the files are copied.
 function siteWithoutChecker(work) {
   const copy = path.join(work, "site");
   fs.mkdirSync(copy);
   for (const entry of fs.readdirSync(options.site)) {
-    if (entry !== "check") fs.symlinkSync(path.join(options.site, entry), path.join(copy, entry));
+    if (entry !== "check") fs.cpSync(path.join(options.site, entry), path.join(copy, entry), { recursive: true });
   }
   return copy;
 }
