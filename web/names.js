@@ -57,7 +57,7 @@ export function checkFileName(name) {
   let at = drive + root + 1;
   for (const part of path.split("\\")) {
     const problem = partProblem(part, at);
-    if (problem) return `The reminder file's name "${name}" is not an 8.3 name DOS can have: ${problem}.`;
+    if (problem) return `The reminder file's name is not an 8.3 name DOS can have: ${problem}.`;
     at += [...part].length + 1;
   }
   return null;
@@ -78,18 +78,19 @@ export function checkDirectory(dir) {
     }
     return null;
   })();
-  return problem ? `The start directory "${dir}" is not one DOS can have: ${problem}.` : null;
+  return problem ? `The start directory is not one DOS can have: ${problem}.` : null;
 }
 
-// YYYY-MM-DD, a day that exists, in the years a PC's DOS date covers.
+// YYYY-MM-DD, a day that exists, in the years a PC's DOS date covers. The sentences
+// name no whole value, so that one stays the same while the user types on.
 export function checkDate(date) {
   const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(date);
-  if (!match) return `The DOS date "${date}" is not a date: write YYYY-MM-DD, such as 1991-03-15.`;
+  if (!match) return "The DOS date is not a date: write YYYY-MM-DD, such as 1991-03-15.";
   const [year, month, day] = match.slice(1).map(Number);
-  if (year < 1980 || year > 2099) return `The DOS date ${date}: DOS dates run from 1980 to 2099.`;
+  if (year < 1980 || year > 2099) return `The DOS date is in ${year}: DOS dates run from 1980 to 2099.`;
   const days = new Date(Date.UTC(year, month, 0)).getUTCDate();
   if (month < 1 || month > 12 || day < 1 || day > days) {
-    return `The DOS date ${date} is not a day of the calendar.`;
+    return "The DOS date is not a day of the calendar.";
   }
   return null;
 }

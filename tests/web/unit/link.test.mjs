@@ -13,7 +13,7 @@ function bytesOf(length, seed) {
   const bytes = new Uint8Array(length);
   let x = seed;
   for (let i = 0; i < length; ++i) {
-    x = (x * 1103515245 + 12345) >>> 0;
+    x = (Math.imul(x, 1103515245) + 12345) >>> 0;
     bytes[i] = x >>> 24;
   }
   return bytes;
