@@ -280,6 +280,8 @@ async function check(inputs) {
   };
   if (inputs.problems.length) {
     $("check-status").textContent = "The checker waits until the problems above are put right.";
+    $("check").replaceChildren();
+    delete $("check").dataset.exitCode;
     done();
     return;
   }

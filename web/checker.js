@@ -1,18 +1,9 @@
 // reradiz-check compiled to wasm, run on the same files as the PC. Its wasm is
 // compiled once per visit; each check runs in a fresh instance, since the checker
 // ends its run as a program does.
+import { compileWasm, fetchOk, loadScript } from "./load.js";
 
 let loading = null;
-
-function loadScript(url) {
-  return new Promise((resolve, reject) => {
-    const script = document.createElement("script");
-    script.src = url;
-    script.onload = resolve;
-    script.onerror = () => reject(new Error(`${url} did not load`));
-    document.head.append(script);
-  });
-}
 
 // The compiled checker from the site's folder for it; rejects when the site has none.
 export function loadChecker(folder) {
@@ -20,10 +11,7 @@ export function loadChecker(folder) {
     loading = (async () => {
       if (!folder) throw new Error("no checker");
       const [module] = await Promise.all([
-        fetch(folder + "reradiz-check.wasm").then((response) => {
-          if (!response.ok) throw new Error(`reradiz-check.wasm: ${response.status}`);
-          return WebAssembly.compileStreaming(response);
-        }),
+        fetchOk(folder + "reradiz-check.wasm").then(compileWasm),
         loadScript(folder + "reradiz-check.js"),
       ]);
       return module;

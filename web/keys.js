@@ -10,7 +10,7 @@ export const keyPause = 284;
 const named = {
   Space: 32, Quote: 39, Comma: 44, Minus: 45, Period: 46, Slash: 47, Semicolon: 59, Equal: 61,
   BracketLeft: 91, Backslash: 92, BracketRight: 93, Backquote: 96, IntlBackslash: 92,
-  Enter: 257, Tab: 258, Backspace: 259, Insert: 260, Delete: 261, ArrowRight: 262,
+  Enter: 257, Backspace: 259, Insert: 260, Delete: 261, ArrowRight: 262,
   ArrowLeft: 263, ArrowDown: 264, ArrowUp: 265, PageUp: 266, PageDown: 267, Home: 268, End: 269,
   CapsLock: 280, ScrollLock: keyScrollLock, NumLock: 282, PrintScreen: 283, Pause: keyPause,
   NumpadDecimal: 330, NumpadDivide: 331, NumpadMultiply: 332, NumpadSubtract: 333, NumpadAdd: 334,
@@ -18,8 +18,9 @@ const named = {
   ShiftRight: 344, ControlRight: 345, AltRight: 346,
 };
 
-// The emulator's code for a key, or undefined for a key the PC does not have. Escape
-// is the page's own: it stops the run.
+// The emulator's code for a key, or undefined for a key the PC does not have or the
+// page keeps: Escape stops the run, and Tab moves the focus off the screen, as
+// everywhere on the page.
 export function emulatorKey(code) {
   if (code in named) return named[code];
   let match = /^Key([A-Z])$/.exec(code);

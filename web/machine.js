@@ -4,6 +4,7 @@
 import { dosboxConfiguration, programReturned, programStarts, runBatch, screenFile } from "./batch.js";
 import { encodeCp437 } from "./cp437.js";
 import { keyLeftCtrl, keyPause } from "./keys.js";
+import { compileWasm, countBody, fetchOk, loadScript } from "./load.js";
 
 // A key held this long is one the emulator reads in its own time.
 const keyHoldMs = 60;
@@ -12,33 +13,6 @@ const exitGraceMs = 2000;
 // DOSBox-X is ready in well under a second; one that is not ready by then never will
 // be (a panic while it takes its files leaves it waiting).
 const startLimitMs = 30000;
-
-function loadScript(url) {
-  return new Promise((resolve, reject) => {
-    const script = document.createElement("script");
-    script.src = url;
-    script.onload = resolve;
-    script.onerror = () => reject(new Error(`${url} did not load`));
-    document.head.append(script);
-  });
-}
-
-// The body of a response read through, its bytes counted as they arrive (after the
-// browser has undone any Content-Encoding).
-async function countBody(response, counted) {
-  const reader = response.body.getReader();
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) return;
-    counted(value.length);
-  }
-}
-
-async function fetchOk(url) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-  return response;
-}
 
 let loading = null;
 
@@ -59,9 +33,11 @@ export function loadEmulator(folder, sizes, onProgress) {
     // The wasm is compiled while it downloads, from the response itself, so that the
     // browser can keep the compiled code beside its cached copy; a copy of the
     // response is read only to count.
-    const wasm = fetchOk(folder + "wdosbox-x.wasm").then((response) => {
-      const compiled = WebAssembly.compileStreaming(response.clone());
-      return Promise.all([compiled, countBody(response, counted)]).then(([module]) => module);
+    const wasm = fetchOk(folder + "wdosbox-x.wasm").then(async (response) => {
+      const counting = countBody(response.clone(), counted);
+      const module = await compileWasm(response);
+      await counting;
+      return module;
     });
     // The worker's script: fetched now, so that each run's worker takes it from the
     // browser's cache.

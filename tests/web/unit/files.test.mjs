@@ -1,4 +1,5 @@
-// The files in the text boxes and back, WEBRUN.BAT, the keys and the last screen.
+// The files in the text boxes and back, WEBRUN.BAT, the keys, the last screen, and
+// wasm from hosts that send it under any type.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -8,6 +9,7 @@ import { batchText, batchWord, programReturned, programStarts } from "../../../w
 import { encodeCp437 } from "../../../web/cp437.js";
 import { editorOf, lineEndOf, textBytes, valuesOf, valuesText } from "../../../web/edit.js";
 import { emulatorKey, isCtrlBreak } from "../../../web/keys.js";
+import { compileWasm } from "../../../web/load.js";
 import { captureText, endingOf } from "../../../web/screen.js";
 
 const golden = path.join(import.meta.dirname, "..", "..", "golden");
@@ -79,7 +81,8 @@ test("keys: the emulator's code for each key the PC has", () => {
     ["KeyA", 65], ["KeyZ", 90], ["Digit0", 48], ["Digit9", 57], ["Enter", 257], ["Space", 32],
     ["Backspace", 259], ["ControlLeft", 341], ["ShiftRight", 344], ["F1", 290], ["F12", 301],
     ["Numpad0", 320], ["NumpadEnter", 335], ["ScrollLock", 281], ["Pause", 284], ["ArrowUp", 265],
-    ["Escape", undefined], ["MetaLeft", undefined], ["F13", undefined], ["KeyÉ", undefined],
+    ["Escape", undefined], ["Tab", undefined], ["MetaLeft", undefined], ["F13", undefined],
+    ["KeyÉ", undefined],
   ];
   for (const [code, key] of table) assert.equal(emulatorKey(code), key, code);
   assert.equal(isCtrlBreak("Pause", true), true);
@@ -123,4 +126,14 @@ test("the last screen as text, and how the run ended", () => {
   for (const [what, capture, breakPressed, ending] of table) {
     assert.equal(endingOf(capture, breakPressed), ending, what);
   }
+});
+
+test("wasm compiles from a host that sends it as application/wasm, and from one that does not", async () => {
+  // The smallest module: its magic number and version.
+  const bytes = Uint8Array.of(0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00);
+  for (const type of ["application/wasm", "application/octet-stream", "text/plain"]) {
+    const module = await compileWasm(new Response(bytes, { headers: { "Content-Type": type } }));
+    assert.ok(module instanceof WebAssembly.Module, type);
+  }
+  await assert.rejects(compileWasm(new Response(Uint8Array.of(1, 2, 3), { headers: { "Content-Type": "application/wasm" } })));
 });

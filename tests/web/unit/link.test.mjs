@@ -38,6 +38,15 @@ test("base64url: where a text stops being base64url", () => {
   assert.deepEqual(decodeBase64Url("YQ==").bytes, Uint8Array.of(0x61));
 });
 
+test("fragment links: files of every size up to 1 kB come back", async () => {
+  const text = bytesOf(1024, 3);
+  for (let size = 0; size <= 1024; ++size) {
+    const read = await readLink(await linkFragment({ ...demo, ctl: text.subarray(0, size), text: text.subarray(size) }), "");
+    assert.deepEqual(read.values.ctl, text.slice(0, size), `a control file of ${size} bytes`);
+    assert.deepEqual(read.values.text, text.slice(size), `a reminder file of ${1024 - size} bytes`);
+  }
+});
+
 test("fragment links: files of every size and every byte come back", async () => {
   const sizes = [0, 1, 2, 127, 128, 255, 256, 16383, 16384, 100000];
   for (const ctlSize of sizes) {
