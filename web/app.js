@@ -162,7 +162,8 @@ function saveState() {
   try {
     localStorage.setItem(storageKey, JSON.stringify(savedState()));
   } catch {
-    $("link-status").textContent = "This browser does not keep files this large; download them to keep them.";
+    $("link-status").textContent =
+      "This browser does not keep the files (its storage is full or turned off): download them to keep them.";
   }
 }
 
@@ -613,7 +614,6 @@ function wireEvents() {
     else say(problems);
   });
   $("reset").addEventListener("click", () => {
-    localStorage.removeItem(storageKey);
     showDemo();
     status("The demo is back.");
     edited();
@@ -643,8 +643,9 @@ async function start() {
     if (name !== undefined) $("name").value = name;
     if (dir !== undefined) $("dir").value = dir;
     if (date !== undefined) $("date").value = date;
+    // What a link brings is kept once the user edits it; until then the files the
+    // user typed last stay kept for a visit without a link.
     page.linkProblems = link.problems;
-    saveState();
   } else if (!restoreState()) {
     showDemo();
   }

@@ -537,7 +537,9 @@ const cases = {
   },
 
   // Ctrl+Break pressed while DOSBox-X is still starting is kept, and pressed when the
-  // batch starts the program: the run ends interrupted, without the closing screen.
+  // batch starts the program, as a typist would, Ctrl and then Break: the program
+  // ends at its next polling point, here the first countdown line, interrupted and
+  // without the closing screen.
   async "ctrl-break-starting"(page, site) {
     const values = demoValues();
     values[0] = "30";
