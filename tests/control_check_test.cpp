@@ -257,7 +257,33 @@ const std::vector<CheckCase> checkCases = {
         "NoControlFile",
         "",
         {check::Trap::noControlFile, check::Trap::runError},
-        {"warning no-control-file: there is no RERADIZ.CTL in C:\\", "Error 53 at pgm-ctr: 20"}}};
+        {"warning no-control-file: there is no RERADIZ.CTL in C:\\", "Error 53 at pgm-ctr: 20"}},
+    // Host names in UTF-8, as the web page writes them and DOSBox-X reads them: in code
+    // page 437 where it has each character.
+    CheckCase{"NameInUtf8",
+              controlFile({"5", date, "N", "ECHO", "\x90T.TXT"}),
+              {},
+              {"The reminder file C:\\\xC3\x89T.TXT exists."},
+              "\\",
+              {1991, 3, 15},
+              {"\xC3\x89T.TXT"}},
+    CheckCase{"HostNameNotEightThree",
+              controlFile({"5", date, "N", "ECHO", "LONGNAME2.TXT"}),
+              {check::Trap::notDosName},
+              {"the reminder file C:\\LONGNAME2.TXT is not found: the drive's file "
+               "\"longname2.txt\" is not an 8.3 name DOS can have"},
+              "\\",
+              {1991, 3, 15},
+              {"longname2.txt"}},
+    CheckCase{"SmallLetterBeyondZ",
+              controlFile({"5", date, "N", "ECHO", "\x90T.TXT"}),
+              {check::Trap::missingFile},
+              {"the reminder file C:\\\xC3\x89T.TXT does not exist: the drive has "
+               "\"\xC3\xA9T.TXT\", which DOSBox-X and the simulated PC take for another name"},
+              "\\",
+              {1991, 3, 15},
+              {"\xC3\xA9t.txt"}},
+};
 
 INSTANTIATE_TEST_SUITE_P(Files, ControlCheck, testing::ValuesIn(checkCases), support::CaseName{});
 

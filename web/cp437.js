@@ -13,6 +13,11 @@ byteOf.set(" ", 0x20);
 for (let byte = 0; byte < 0x20; ++byte) byteOf.set(String.fromCharCode(byte), byte);
 byteOf.set("\x7f", 0x7f);
 
+// The byte that stands for one character, or undefined.
+export function byteOfCharacter(ch) {
+  return byteOf.get(ch);
+}
+
 // The bytes of text, or {bad: the first character code page 437 does not have}.
 export function encodeCp437(text) {
   const bytes = [];

@@ -57,7 +57,71 @@ std::string shown(const std::string& bytes) {
     return out + "\"";
 }
 
-// The host file for a DOS path on drive C:, names matched without regard to case.
+// A host file's name as DOS sees it. DOSBox-X shows a name written in UTF-8 in code
+// page 437 when that code page has each of its characters (the page's drive and the
+// checker's folders are written so); any other name is taken byte for byte.
+std::string dosNameOf(const std::string& hostName) {
+    std::string bytes;
+    size_t at = 0;
+    while (at < hostName.size()) {
+        const uint8_t lead = static_cast<uint8_t>(hostName[at]);
+        if (lead < 0x80) {
+            bytes += hostName[at++];
+            continue;
+        }
+        bool found = false;
+        for (int byte = 0x80; byte <= 0xff && !found; ++byte) {
+            const std::string glyph = sim::cp437Glyph(static_cast<uint8_t>(byte));
+            if (hostName.compare(at, glyph.size(), glyph) == 0) {
+                bytes += static_cast<char>(byte);
+                at += glyph.size();
+                found = true;
+            }
+        }
+        if (!found)
+            return hostName;
+    }
+    return bytes;
+}
+
+// Whether DOS can have a name of these bytes: one to eight characters, and up to three
+// after a dot, each a letter, a digit, one of !#$%&'()-@^_`{}~ or a byte above 127.
+bool isDosName(const std::string& name) {
+    const size_t dot = name.find('.');
+    const std::string base = name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || extension.size() > 3 ||
+        (dot != std::string::npos && extension.empty()))
+        return false;
+    for (char c : base + extension) {
+        const uint8_t byte = static_cast<uint8_t>(c);
+        const bool alphanumeric =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alphanumeric && byte < 0x80 &&
+            std::string("!#$%&'()-@^_`{}~").find(c) == std::string::npos)
+            return false;
+    }
+    return true;
+}
+
+// Letters of either case as one, those of code page 437 beyond a to z included: a name
+// the user meant, though DOS would not take it as that name.
+std::string folded(std::string name) {
+    static const std::pair<uint8_t, uint8_t> pairs[] = {{0x81, 0x9a}, {0x82, 0x90}, {0x84, 0x8e},
+                                                        {0x86, 0x8f}, {0x87, 0x80}, {0x91, 0x92},
+                                                        {0x94, 0x99}, {0xa4, 0xa5}};
+    name = upper(name);
+    for (char& c : name) {
+        for (const auto& [small, capital] : pairs) {
+            if (static_cast<uint8_t>(c) == small)
+                c = static_cast<char>(capital);
+        }
+    }
+    return name;
+}
+
+// The host file for a DOS path on drive C:, names matched without regard to case. A
+// host name DOS cannot have is not found by that name.
 std::optional<fs::path> hostPath(const std::string& folder, const std::string& dosPath) {
     std::string path = dosPath;
     if (path.size() >= 2 && path[1] == ':') {
@@ -81,7 +145,8 @@ std::optional<fs::path> hostPath(const std::string& folder, const std::string& d
         std::error_code error;
         std::optional<fs::path> match;
         for (const auto& entry : fs::directory_iterator(at, error)) {
-            if (upper(entry.path().filename().string()) == part) {
+            const std::string name = dosNameOf(entry.path().filename().string());
+            if (isDosName(name) && upper(name) == part) {
                 match = entry.path();
                 break;
             }
@@ -470,6 +535,40 @@ void describeRun(const std::string& title, const ProgramRun& run, Writer& out) {
     out.warn(Trap::runError, text);
 }
 
+// The reminder file is not at the joined path. When its folder holds a file the user
+// will take for it, say why DOS does not find that one.
+void describeMissing(const Context& c, const std::string& typed, Writer& out) {
+    const std::string where =
+        out.at(c.places[4].first) + ": the reminder file " + sim::cp437ToUtf8(typed);
+    const size_t slash = typed.rfind('\\');
+    const std::string wanted = typed.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::optional<fs::path> folder = slash == std::string::npos
+                                               ? fs::path(c.request.folder)
+                                               : hostPath(c.request.folder, typed.substr(0, slash));
+    std::error_code error;
+    if (folder && fs::is_directory(*folder, error)) {
+        for (const auto& entry : fs::directory_iterator(*folder, error)) {
+            const std::string host = entry.path().filename().string();
+            const std::string name = dosNameOf(host);
+            if (folded(name) != folded(wanted))
+                continue;
+            if (!isDosName(name)) {
+                out.warn(Trap::notDosName,
+                         where + " is not found: the drive's file \"" + host +
+                             "\" is not an 8.3 name DOS can have, so DOS knows it by a short "
+                             "name of its own, or not at all");
+                return;
+            }
+            out.warn(Trap::missingFile,
+                     where + " does not exist: the drive has " + shown(upper(name)) +
+                         ", which DOSBox-X and the simulated PC take for another name, as they "
+                         "make capitals of a to z only");
+            return;
+        }
+    }
+    out.warn(Trap::missingFile, where + " does not exist; TYPE shows \"File not found\"");
+}
+
 void describeCommands(const Context& c, const ProgramRun& triggerRun, Writer& out) {
     if (c.full.valuesRead < 2) {
         out.line("No command line is given: " + stopText(c.dayRun) +
@@ -513,7 +612,7 @@ void describeCommands(const Context& c, const ProgramRun& triggerRun, Writer& ou
         for (size_t at; (at = collapsed.find("\\\\")) != std::string::npos;)
             collapsed.erase(at, 1);
         if (hostPath(c.request.folder, typed)) {
-            out.line("The reminder file " + typed + " exists.");
+            out.line("The reminder file " + sim::cp437ToUtf8(typed) + " exists.");
         } else if (doubled != std::string::npos && hostPath(c.request.folder, collapsed)) {
             // The shells of DOSBox and DOSBox-X take two backslashes in a row as one;
             // the simulated PC's interpreter names no file that way.
@@ -524,8 +623,7 @@ void describeCommands(const Context& c, const ProgramRun& triggerRun, Writer& ou
                      ", which exists; the simulated PC's interpreter does not, and answers "
                      "\"File not found\".");
         } else {
-            out.warn(Trap::missingFile, out.at(c.places[4].first) + ": the reminder file " + typed +
-                                            " does not exist; TYPE shows \"File not found\"");
+            describeMissing(c, typed, out);
         }
     }
 }

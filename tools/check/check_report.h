@@ -34,6 +34,7 @@ constexpr const char* strayComma = "stray-comma";
 constexpr const char* sharedLine = "values-share-a-line";
 constexpr const char* runError = "run-error";
 constexpr const char* missingFile = "missing-file";
+constexpr const char* notDosName = "not-a-dos-name";
 constexpr const char* noControlFile = "no-control-file";
 }  // namespace Trap
 
