@@ -126,10 +126,11 @@ def main(argv):
         parts = line.split()
         if len(parts) == 3:
             symbols[parts[2]] = int(parts[0], 16)
-    if "mainStackTop" in symbols:
-        kept = (symbols["mainStackTop"] + 15) // 16 * 16
-        print("memory kept while a command runs: %d bytes (the program segment from its PSP "
-              "to the top of its stack)" % kept)
+    if "imageEnd" in symbols:
+        image = (symbols["imageEnd"] + 15) // 16 * 16
+        print("RERADIZ.EXE in memory: %d bytes, its PSP, code, data and stacks (the link's "
+              "figure; build/tests/dosbox/reradiz-dos-figures measures the blocks DOS keeps "
+              "while a command runs)" % image)
     return 0
 
 

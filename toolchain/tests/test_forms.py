@@ -109,7 +109,7 @@ SETTERS = {"add", "addc", "sub", "subc", "cmp", "bit", "xor", "and", "rrc", "rra
            "srl", "sll", "mulk"}
 TWO_OPERANDS = {"mov", "add", "addc", "sub", "subc", "cmp", "bit", "bic", "bis", "xor", "and",
                 "mulk", "addr"}
-CARRY_IN = {"addc", "subc", "rrc", "notc"}
+CARRY_IN = {"addc", "subc", "rrc", "notc", "carry"}
 
 
 class Case:
@@ -140,6 +140,8 @@ def instruction(op, width, src, dst):
         return ["mov #1, %s" % dst[0], "bic r2, %s" % dst[0]]
     if op == "addr":
         return ["mov r1, %s" % dst[0], "add %s, %s" % (src[0], dst[0])]
+    if op == "carry":  # the status word, of which only the carry is read after
+        return ["mov r2, %s" % dst[0], "and #1, %s" % dst[0]]
     if src is None:
         return ["%s%s %s" % (op, b, dst[0])]
     if src[1] == "pop":
@@ -220,7 +222,7 @@ def form_cases():
                     readers = ["none", "jeq", "r2"] if k < 3 else ["none", "r2"]
                 for reader in readers:
                     before = {"": []}
-                    if op == "notc":
+                    if op in ("notc", "carry"):
                         before = KEEPERS  # the carry standing each of its three ways
                     elif op in CARRY_IN:
                         before = CARRIERS
@@ -240,7 +242,8 @@ def expand(op, width, src, dst, prefix, bname, reader, full):
     src_values = BOUNDARY if src is not None and (src[1] in readable or src == IMMEDIATE) else [0]
     dst_values = BOUNDARY if dst[1] in readable[:3] or dst == IMMEDIATE else [0]
     carries = [0, 2] if bname == "compare" and op in CARRY_IN else [0]
-    flag_states = FLAG_STATES if prefix and (op not in CARRY_IN or op == "notc") else [(0, 0)]
+    flag_states = FLAG_STATES if prefix and (op not in CARRY_IN or op in ("notc", "carry")) \
+        else [(0, 0)]
     out = []
     immediates = [None]
     if IMMEDIATE in (src, dst):
@@ -321,6 +324,11 @@ SEQUENCES = [
      {"has": ["imul $10"], "lacks": ["__mspabi_mpyi"]}),
     ("peephole calls-and-status: the carry's complement",
      ["cmp r13, r12", "mov #1, r14", "bic r2, r14"],
+     [{12: a, 13: b} for a in BOUNDARY for b in BOUNDARY[::3]],
+     {"has": ["sbb"], "lacks": ["__msp_sr"]}),
+    ("peephole status-carry-only", ["cmp r13, r12", "mov r2, r14", "inv r14", "bit #1, r14",
+                                    "mov #0, r14",
+                                    "jne done", "mov #7, r15", "done:"],
      [{12: a, 13: b} for a in BOUNDARY for b in BOUNDARY[::3]],
      {"has": ["sbb"], "lacks": ["__msp_sr"]}),
     ("peephole stack-addresses", ["sub #8, r1", "mov r1, r12", "add #6, r12", "mov #7, 0(r12)",

@@ -35,6 +35,7 @@ def translate_records(records, abi=None, refused=None):
     for part in flow.functions(records, abi):
         if isinstance(part, flow.Function):
             peephole.stack_addresses(part)
+            peephole.status_carry_only(part)
             try:
                 code = select.translate_function(abi, part)
             except Refused as why:

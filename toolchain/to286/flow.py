@@ -138,7 +138,7 @@ def effects(insn, abi, convention=None, function=None):
             df |= word(dst.n)
         if isinstance(dst, Inc) and dst.n != SP:
             df |= word(dst.n)
-    if op == "notc":
+    if op in ("notc", "carry"):
         use |= C
         df |= word(dst.n)
     if op in CARRY_READERS:

@@ -185,10 +185,11 @@ ONE = {"rrc", "rra", "swpb", "sxt", "push", "call"}
 # Records the peepholes make of several instructions (peephole.py): runs of shifts
 # (rra by a count; clrc and rrc, a logical shift right; add X, X by a count), a
 # multiply by a constant (mov #K, r13 and call #__mspabi_mpyi: mulk #K, r12), the
-# carry's complement as a value (mov #1, X and bic r2, X: notc X), and the address of
-# a stack slot (mov r1, X and add #n, X: addr #n, X).
+# carry's complement as a value (mov #1, X and bic r2, X: notc X), the carry as a
+# value (mov r2, X where only X's bit 0 is read: carry X), and the address of a stack
+# slot (mov r1, X and add #n, X: addr #n, X).
 RUNS = {"srl", "sll"}
-ONE |= {"notc"} | RUNS
+ONE |= {"notc", "carry"} | RUNS
 # Those that set all four status bits from their result (mulk leaves them as a call
 # does, set to nothing anyone reads).
 SETTERS = {"add", "addc", "sub", "subc", "cmp", "dadd", "bit", "xor", "and", "rrc", "rra",

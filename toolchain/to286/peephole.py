@@ -92,6 +92,69 @@ def stack_addresses(function):
         block.items = out
 
 
+def demanded_bits(function, block, start, n):
+    """Which bits of register n, as written by record `start` of the block, anyone
+    reads after it: followed backward from the block's end (all bits where n is live
+    there) through the records that use n, until one that rewrites it."""
+    from .flow import word
+    items = block.items
+    uses = []
+    for k in range(start + 1, len(items)):
+        r = items[k]
+        if isinstance(r, Jump):
+            live = function.live_after[id(r)]
+            demand = 0xFFFF if live & word(n) else 0
+            break
+        if not isinstance(r, Insn):
+            continue
+        if r.op in ("call", "ret", "reti", "br", "push") or not r.ops:
+            return 0xFFFF
+        writes = isinstance(r.dst, Reg) and r.dst.n == n and r.op not in ("cmp", "bit")
+        if writes and r.op == "mov" and r.src != Reg(n):
+            demand = 0
+            break
+        uses.append((k, r))
+    else:
+        live = function.live_after[id(items[-1])] if items else 0
+        demand = 0xFFFF if live & word(n) else 0
+    for k, r in reversed(uses):
+        if r.byte:
+            return 0xFFFF
+        if r.op == "and" and r.dst == Reg(n) and isinstance(r.src, Imm) and r.src.value is not None:
+            demand &= r.src.value
+        elif r.op == "xor" and r.dst == Reg(n) and r.src == Imm("-1", -1):
+            pass  # inv: the same bits
+        elif r.op == "bit" and r.dst == Reg(n) and isinstance(r.src, Imm) and r.src.value is not None:
+            demand |= r.src.value
+        elif r.op == "bic" and r.src == Reg(n) and isinstance(r.dst, Reg) and r.dst.n != n and \
+                k >= 1 and isinstance(items[k - 1], Insn) and \
+                items[k - 1].op == "mov" and items[k - 1].dst == r.dst and \
+                items[k - 1].src == Imm("1", 1):
+            demand |= 1  # 1 & ~n: bit 0 alone
+        elif isinstance(r.dst, Reg) and r.dst.n == n or any(
+                isinstance(o, Reg) and o.n == n for o in r.ops):
+            return 0xFFFF
+    return demand
+
+
+def status_carry_only(function):
+    """After liveness: mov r2, X where X's bit 0 alone is read after it (through inv,
+    and #1, bit #1, or 1 & ~X) -> carry X, which sets X from the carry alone (in every
+    bit) and reads no other status bit."""
+    for block in function.blocks:
+        out = []
+        for k, r in enumerate(block.items):
+            if isinstance(r, Insn) and r.op == "mov" and not r.byte and r.src == Reg(SR) and \
+                    isinstance(r.dst, Reg) and r.dst.n >= 4 and \
+                    (demanded_bits(function, block, k, r.dst.n) & ~1) == 0:
+                joined = Insn("carry", "w", (r.dst,), r.line, r.text, r.source)
+                function.live_after[id(joined)] = function.live_after[id(r)]
+                out.append(joined)
+                continue
+            out.append(r)
+        block.items = out
+
+
 def same_shift(a, b):
     return isinstance(b, Insn) and b.width == a.width and b.dst == a.dst
 
