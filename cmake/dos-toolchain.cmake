@@ -1,5 +1,5 @@
 # Cross-build for 16-bit real-mode DOS. The programs' C++ is compiled for a 16-bit
-# target and translated into 80286 assembly (cmake/core286.cmake); the host's GNU
+# target and translated into 80286 assembly (toolchain/core286.cmake); the host's GNU
 # assembler assembles it and their assembly files, and GNU ld, driven by our own
 # linker script, writes the MZ executable directly. No C or C++ runtime is linked.
 # g++ only drives the assembler and the linker, and compiles the numbers of

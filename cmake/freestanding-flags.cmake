@@ -3,7 +3,7 @@
 # exception or heap call breaks the ordinary build at once; the DOS build compiles
 # with them the one C++ file whose code it throws away (platform/dos/
 # assembly_numbers.cpp, which only carries numbers). g++ -m16 emits 80386 code, so no
-# code of a DOS program comes from it: their C++ goes through cmake/core286.cmake.
+# code of a DOS program comes from it: their C++ goes through toolchain/core286.cmake.
 set(RERADIZ_ARCH_FLAGS -m16 -march=i386)
 set(RERADIZ_FREESTANDING_FLAGS
     ${RERADIZ_ARCH_FLAGS} -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pie

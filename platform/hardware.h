@@ -8,6 +8,18 @@
 
 namespace hardware {
 
+// The bytes of DOS text that end a line or a word, or stand for a control code, in a
+// file, a command tail or what the teletype writes.
+namespace Byte {
+constexpr uint8_t bell = 7;
+constexpr uint8_t backspace = 8;
+constexpr uint8_t tab = 9;
+constexpr uint8_t lineFeed = 10;
+constexpr uint8_t carriageReturn = 13;
+constexpr uint8_t endOfData = 26;  // Ctrl+Z, as editors write it after the last line
+constexpr uint8_t blank = ' ';
+}  // namespace Byte
+
 namespace BiosData {
 constexpr uint16_t segment = 0x40;
 constexpr uint16_t shiftFlags = 0x17;         // keyboard shift state byte

@@ -15,9 +15,6 @@ constexpr uint16_t blockBytes = 128;
 constexpr uint16_t maxNumberBytes = 255;
 constexpr uint16_t characterDeviceBit = 0x80;
 
-constexpr uint8_t tab = 9;
-constexpr uint8_t lineFeed = 10;
-constexpr uint8_t endOfData = 26;  // Ctrl-Z, as editors write it after the last line
 constexpr uint8_t quote = '"';
 constexpr uint8_t comma = ',';
 // A byte value widened, so the end of the data can be told from every byte.
@@ -76,7 +73,7 @@ void startValue() {
         consumeByte();
     }
     int16_t next = peekByte();
-    if (next == noByte || next == endOfData) {
+    if (next == noByte || next == Byte::endOfData) {
         raiseRunError(RunErrorNumber::noValueLeft);
     }
 }
@@ -85,8 +82,8 @@ void afterValue() {
     if (peekByte() == quote) {
         consumeByte();
     }
-    for (int16_t next = peekByte(); next == Byte::blank || next == tab || next == lineFeed;
-         next = peekByte()) {
+    for (int16_t next = peekByte();
+         next == Byte::blank || next == Byte::tab || next == Byte::lineFeed; next = peekByte()) {
         consumeByte();
     }
     int16_t next = peekByte();
@@ -94,7 +91,7 @@ void afterValue() {
         consumeByte();
     } else if (next == Byte::carriageReturn) {
         consumeByte();
-        if (peekByte() == lineFeed) {
+        if (peekByte() == Byte::lineFeed) {
             consumeByte();
         }
     }
@@ -139,13 +136,13 @@ Text readText() {
         finishText(value);
         return value;
     }
-    for (int16_t next = peekByte(); next != noByte && next != endOfData; next = peekByte()) {
+    for (int16_t next = peekByte(); next != noByte && next != Byte::endOfData; next = peekByte()) {
         if (next == comma || next == Byte::carriageReturn) {
             afterValue();
             break;
         }
         consumeByte();
-        if (next != tab && next != lineFeed) {
+        if (next != Byte::tab && next != Byte::lineFeed) {
             appendByte(value, static_cast<uint8_t>(next));
         }
     }
@@ -157,14 +154,14 @@ int16_t readNumber() {
     startValue();
     uint8_t collected[maxNumberBytes];
     uint16_t length = 0;
-    for (int16_t next = peekByte(); next != noByte && next != endOfData; next = peekByte()) {
+    for (int16_t next = peekByte(); next != noByte && next != Byte::endOfData; next = peekByte()) {
         if (next == comma || next == Byte::carriageReturn || next == Byte::blank ||
             length == maxNumberBytes) {
             afterValue();
             break;
         }
         consumeByte();
-        if (next != tab && next != lineFeed) {
+        if (next != Byte::tab && next != Byte::lineFeed) {
             collected[length++] = static_cast<uint8_t>(next);
         }
     }

@@ -10,12 +10,16 @@ constexpr uint16_t maxSignificantDigits = 18;
 constexpr int32_t exponentClamp = 100000;
 constexpr uint32_t largestRadixValue = 0xFFFF;
 constexpr uint8_t lowerCaseBit = 0x20;  // set in 'a'-'z', clear in 'A'-'Z'
+// What radixDigit gives for a byte that is no digit: above every base's digits, so a
+// compare with the base ends the number there.
+constexpr uint8_t notADigit = 99;
 
 bool isDigit(uint8_t byte) {
     return byte >= '0' && byte <= '9';
 }
 
-// Digit value in bases up to 36: 0-9, then A-Z in either case; 99 for other bytes.
+// Digit value in bases up to 36: 0-9, then A-Z in either case; notADigit for other
+// bytes.
 uint8_t radixDigit(uint8_t byte) {
     if (isDigit(byte)) {
         return static_cast<uint8_t>(byte - '0');
@@ -24,7 +28,7 @@ uint8_t radixDigit(uint8_t byte) {
     if (upper >= 'A' && upper <= 'Z') {
         return static_cast<uint8_t>(upper - 'A' + 10);
     }
-    return 99;
+    return notADigit;
 }
 
 NumberValue convertRadix(const uint8_t* bytes, uint16_t length) {

@@ -1,6 +1,6 @@
 // The start-up checks in compiled code (startup_checks.h), and the entry of a
 // machine that runs them here. RERADIZ.EXE leaves this file out: its checks must run before any
-// 80386 code, so platform/dos/startup.S makes them in 8086 instructions, on the terms of
+// 80286 code, so platform/dos/startup.S makes them in 8086 instructions, on the terms of
 // platform/startup_rules.h, and enters at runCheckedProgram. Nothing else of the
 // program calls into this file, and the DOS platform has no probes for it, so a
 // build that ran the checks twice would not link.

@@ -8,15 +8,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "platform/hardware.h"
+
 namespace reradiz {
 
 constexpr uint16_t maxTextBytes = 32750;
 
 // The bytes that end a line or a word, wherever a text is read or laid out.
-namespace Byte {
-constexpr uint8_t blank = ' ';
-constexpr uint8_t carriageReturn = 13;
-}  // namespace Byte
+namespace Byte = hardware::Byte;
 
 // A text the program owns, living in the text arena.
 struct Text {

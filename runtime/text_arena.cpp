@@ -19,13 +19,16 @@ struct Arena {
 
 Arena arena;
 
+// The footer of the text that ends at `end` is the word just below it, low byte first.
 uint16_t readFooter(uint16_t end) {
-    return static_cast<uint16_t>(arena.base[end - 2] | (arena.base[end - 1] << 8));
+    auto footer = static_cast<uint16_t>(end - footerBytes);
+    return static_cast<uint16_t>(arena.base[footer] | (arena.base[footer + 1] << 8));
 }
 
 void writeFooter(uint16_t end, uint16_t word) {
-    arena.base[end - 2] = static_cast<uint8_t>(word);
-    arena.base[end - 1] = static_cast<uint8_t>(word >> 8);
+    auto footer = static_cast<uint16_t>(end - footerBytes);
+    arena.base[footer] = static_cast<uint8_t>(word);
+    arena.base[footer + 1] = static_cast<uint8_t>(word >> 8);
 }
 
 uint16_t offsetOf(const char* bytes) {

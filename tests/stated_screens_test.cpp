@@ -155,7 +155,7 @@ class ErrorReportAsStated : public testing::TestWithParam<ReportCase> {};
 // The report starts at column 1 of a fresh row in light grey on black, is written
 // over what the row held, and is followed by nothing: the cursor stays directly
 // behind its last digit, and every other cell keeps what it had.
-TEST_P(ErrorReportAsStated, OnAFreshRowInLightGreyWithTheCursorBehindIt) {
+TEST_P(ErrorReportAsStated, OnAFreshRowInLightGreyCursorBehindIt) {
     const ReportCase& c = GetParam();
     sim::Config config;
     config.cursorRow = static_cast<uint8_t>(c.cursorRow - 1);

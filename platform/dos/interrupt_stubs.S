@@ -11,6 +11,7 @@
 # non-maskable interrupt during the keyboard hook, say) does not call into the
 # program: it does the harmless thing for its vector at once.
 
+#include "abi.inc"
     .code16
     .arch i286
     .text
@@ -43,21 +44,9 @@ callHook:
     movw %cx, %ss
     movw $hookStackTop, %sp
     cld
-    pushw __r4
-    pushw __r5
-    pushw __r6
-    pushw __r7
-    pushw __r8
-    pushw __r11
-    pushw __r15
+    abiPushRegisterWords
     call *%bx
-    popw __r15
-    popw __r11
-    popw __r8
-    popw __r7
-    popw __r6
-    popw __r5
-    popw __r4
+    abiPopRegisterWords
     movw %cs:interruptedStackSegment, %ss
     movw %cs:interruptedStackPointer, %sp
     ret

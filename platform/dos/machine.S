@@ -1,11 +1,12 @@
 # The instructions the C++ of this folder cannot express: interrupt requests to DOS
 # and the BIOS, memory in other segments, ports, the interrupt flag and the
 # coprocessor. Each routine follows the calling convention of the compiled code:
-# arguments in AX, DX, CX and then the word __r15, the result in AX (and DX for its
+# arguments in AX, DX, CX and then the word abiArgument3, the result in AX (and DX for its
 # high word); SI, DI, DS and SS are kept, and so is ES, which stays our segment
 # for the string instructions of memcpy and its kin. The direction flag is clear
 # on entry and on return. The numbers are the symbols of assembly_numbers.cpp.
 
+#include "abi.inc"
     .code16
     .arch i286
     # The coprocessor an 80286 works with; its no-wait forms are those of the 8087 too.
@@ -133,7 +134,7 @@ dosFillWords:
     pushw %di
     movw %ax, %es
     movw %dx, %di
-    movw __r15, %ax
+    movw abiArgument3, %ax
     rep stosw
     pushw %ds
     popw %es
@@ -150,7 +151,7 @@ dosCopyWords:
     pushw %ds
     movw %dx, %di
     movw %cx, %si
-    movw __r15, %cx
+    movw abiArgument3, %cx
     movw %ax, %es
     movw %ax, %ds
     rep movsw

@@ -13,7 +13,6 @@ namespace detail {
 namespace {
 
 constexpr uint16_t pspMemoryTopOffset = 0x02;
-constexpr uint8_t carriageReturn = 13;
 constexpr uint8_t firstDosWithProgramName = 3;
 constexpr char unclosedFiller = 'X';
 
@@ -60,7 +59,7 @@ void writeProgramSegmentPrefix(Pc& pc) {
               static_cast<uint16_t>(Layout::programSegment + startBlockParagraphs(pc.config)));
     m.setWord(psp + hardware::Psp::environmentSegment, Layout::environmentSegment);
     m.setByte(psp + hardware::Psp::commandTail, 0);
-    m.setByte(psp + hardware::Psp::commandTail + 1, carriageReturn);
+    m.setByte(psp + hardware::Psp::commandTail + 1, hardware::Byte::carriageReturn);
 }
 
 void checkConfig(const Config& config) {

@@ -7,12 +7,7 @@
 namespace sim::detail {
 namespace {
 
-constexpr uint8_t bell = 7;
-constexpr uint8_t backspace = 8;
-constexpr uint8_t tab = 9;
-constexpr uint8_t lineFeed = 10;
-constexpr uint8_t carriageReturn = 13;
-constexpr uint8_t blank = 0x20;
+using namespace hardware::Byte;
 constexpr uint8_t tabStop = 8;
 
 struct Position {

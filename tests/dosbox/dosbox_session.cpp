@@ -26,7 +26,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double bootTimeoutSeconds = 90;
+// How long a run may take before it is stopped; a test of the stopping sets it
+// shorter through the environment.
+double bootTimeoutSeconds() {
+    const char* text = std::getenv("RERADIZ_DOSBOX_SECONDS");
+    return text != nullptr && std::atof(text) > 0 ? std::atof(text) : 90;
+}
 
 std::vector<uint8_t> readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -44,6 +49,9 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
+    // A process group of its own: faketime runs DOSBox as its child, and stopping the
+    // run must stop every process of it.
+    setpgid(0, 0);
     for (const std::string& entry : environment)
         putenv(const_cast<char*>(entry.c_str()));
     if (!logFile.empty()) {
@@ -65,6 +73,13 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     _exit(127);
 }
 
+// Stops a spawned program and every process it started.
+void stopAll(pid_t pid) {
+    kill(-pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
 // The exit status, or -1 when the program had to be stopped.
 int waitFor(pid_t pid, double timeoutSeconds) {
     const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
@@ -76,8 +91,7 @@ int waitFor(pid_t pid, double timeoutSeconds) {
         if (done < 0)
             return -1;
         if (Clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            stopAll(pid);
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -306,10 +320,10 @@ Outcome runScenario(const Scenario& scenario) {
         watcher.emplace(drive, started, scenario.onFileOpen);
     int status = -1;
     if (scenario.window && !needDisplay) {
-        status = waitFor(spawn(command, {"SDL_AUDIODRIVER=dummy"}, log), bootTimeoutSeconds);
+        status = waitFor(spawn(command, {"SDL_AUDIODRIVER=dummy"}, log), bootTimeoutSeconds());
     } else if (!needDisplay) {
         status = waitFor(spawn(command, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, log),
-                         bootTimeoutSeconds);
+                         bootTimeoutSeconds());
     } else {
         XServer server(scratch);
         if (!server.ready()) {
@@ -321,7 +335,7 @@ Outcome runScenario(const Scenario& scenario) {
             // On a loaded machine DOSBox can take many seconds to open its window.
             std::string window;
             const auto windowDeadline =
-                Clock::now() + std::chrono::duration<double>(bootTimeoutSeconds);
+                Clock::now() + std::chrono::duration<double>(bootTimeoutSeconds());
             while (window.empty() && Clock::now() < windowDeadline) {
                 window = outputOf({"xdotool", "search", "--name", "DOSBox"}, display, scratch);
                 if (window.empty())
@@ -332,10 +346,11 @@ Outcome runScenario(const Scenario& scenario) {
                 const std::vector<uint8_t> text = readBytes(log);
                 outcome.problem = "the DOSBox window did not appear; dosbox said: " +
                                   std::string(text.begin(), text.end());
+                stopAll(pid);
             } else {
                 outputOf({"xdotool", "windowfocus", "--sync", window}, display, scratch);
                 const auto deadline =
-                    Clock::now() + std::chrono::duration<double>(bootTimeoutSeconds);
+                    Clock::now() + std::chrono::duration<double>(bootTimeoutSeconds());
                 while (!watcher->seen(scenario.ctrlBreak->afterOpening) &&
                        Clock::now() < deadline) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -348,7 +363,7 @@ Outcome runScenario(const Scenario& scenario) {
                 }
                 outputOf({"xdotool", "key", "ctrl+Scroll_Lock"}, display, scratch);
             }
-            status = waitFor(pid, bootTimeoutSeconds);
+            status = waitFor(pid, bootTimeoutSeconds());
         }
     }
     outcome.wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();

@@ -62,4 +62,34 @@ TEST(ReradizDosTool, PrintsTheSnapshotShowsProgressAndDrawsTheSimulatedPcsPictur
         std::remove((stem + suffix).c_str());
 }
 
+// Whether a process still runs whose environment holds `mark`.
+bool anyProcessMarked(const std::string& mark) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string environ = readFile((entry.path() / "environ").string());
+        if (environ.find(mark) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// An after-command that is empty waits in DOSBox's shell for good; when the run is
+// given up, the DOSBox that faketime started goes with it.
+TEST(ReradizDosTool, AHungRunEndsEveryProcessItStarted) {
+    ASSERT_EQ(dosbox::missingTools(false), "") << "not installed or not built";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("reradiz-dos-hung-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "RERADIZ.CTL", std::ios::binary)
+        << "1\r\n03-15-1991\r\nY\r\n\r\nN.TXT\r\n";
+    std::ofstream(folder / "N.TXT", std::ios::binary) << "\r\n";
+    const std::string mark = "RERADIZ_HUNG_RUN_MARK=" + std::to_string(getpid());
+    const std::string command = mark + " RERADIZ_DOSBOX_SECONDS=6 '" RERADIZ_DOS_TOOL "' '" +
+                                folder.string() + "' --date 1991-03-15 >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0) << "the hung run was reported as a success";
+    EXPECT_FALSE(anyProcessMarked(mark)) << "a process the run started is still running";
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace

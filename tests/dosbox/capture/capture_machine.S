@@ -1,6 +1,7 @@
 # CAPTURE.EXE's own assembly routines, in the calling convention of its compiled
 # code (platform/dos/machine.S says how).
 
+#include "abi.inc"
     .code16
     .arch i286
     .text
@@ -53,7 +54,7 @@ captureListOfLists:
 captureWriteFar:
     pushw %ds
     movw %ax, %bx
-    movw __r15, %ax
+    movw abiArgument3, %ax
     movw %dx, %ds
     movw %cx, %dx
     movw %ax, %cx

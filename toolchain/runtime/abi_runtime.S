@@ -1,33 +1,28 @@
 # What translated code needs beside itself: the memory words that stand for the
-# registers an 80286 lacks, the helpers the compiler calls for multiply, divide
-# and variable shifts, the status word rebuilt from the flags, and memcpy, memmove
-# and memset. 80286 instructions only.
+# registers an 80286 lacks, the routines the compiler calls for multiply, divide
+# and variable shifts, the status word rebuilt from the flags, the shared end of a
+# function, and memcpy, memmove and memset. 80286 instructions only.
 #
-# Register use, as in compiled code: arguments in AX, DX, CX, __r15 (a 32-bit
-# value in a pair, low word first); the result in AX (32 bits: AX low, DX high).
-# A helper may change AX, BX, CX, DX, BP, __r11, __r15 and the flags, and keeps
-# SI, DI, __r4 to __r8 and ES. DF is clear.
+# The calling convention is toolchain/abi.toml's, which abi.inc states for
+# assembly: arguments in AX, DX, CX and abiArgument3 (a 32-bit value in a pair, low
+# word first); the result in AX (32 bits: AX low, DX high). A routine may change AX,
+# BX, CX, DX, BP and the flags, and keeps SI, DI, the register words and ES. DF is
+# clear.
+#include "abi.inc"
     .code16
     .arch i286
 
 # The registers with no 80286 counterpart, one word each.
     .bss
     .p2align 1
-    .globl __r4, __r5, __r6, __r7, __r8, __r11, __r15
-__r4: .zero 2
-__r5: .zero 2
-__r6: .zero 2
-__r7: .zero 2
-__r8: .zero 2
-__r11: .zero 2
-__r15: .zero 2
+    abiRegisterWords
 
 # Each routine has a section of its own: a link that drops unreferenced sections
 # (ld --gc-sections) keeps only the routines the program calls.
 
 # --- The status word ---------------------------------------------------------------
 # BX = the status word (C bit 0, Z bit 1, N bit 2, V bit 8) as the last flag-setting
-# instruction left it; the flags and every other register but BP stay. The three
+# instruction left it; the flags and every other register stay. The three
 # entries differ in what stands for the carry: CF itself (after an addition or a
 # shift), CF inverted (after a subtraction or compare, where the carry means "no
 # borrow"), or ZF inverted (after a logic operation).
@@ -62,8 +57,9 @@ __msp_sr_nonzero:
     .section .text.abi.srFromFlags,"ax",@progbits
 # From the flags word the entry pushed, just above the return address.
 srFromFlags:
+    push %bp
     mov %sp, %bp
-    mov 2(%bp), %bp
+    mov 4(%bp), %bp
     mov %bp, %bx
     and $1, %bx
     test $0x40, %bp
@@ -78,6 +74,7 @@ srFromFlags:
     jz 3f
     or $0x100, %bx
 3:
+    pop %bp
     ret
 
 # --- The end of a function --------------------------------------------------------
@@ -109,14 +106,14 @@ __mspabi_mpyi:                  # AX = AX * DX, low word
 
     .globl __mspabi_mpyl
     .section .text.abi.__mspabi_mpyl,"ax",@progbits
-__mspabi_mpyl:                  # DX:AX = DX:AX * __r15:CX, low 32 bits
+__mspabi_mpyl:                  # DX:AX = DX:AX * abiArgument3:CX, low 32 bits
     mov %dx, %bx
-    mov %ax, %bp
-    mulw __r15                  # low(a) * high(b): only its low word counts
+    push %ax
+    mulw abiArgument3           # low(a) * high(b): only its low word counts
     xchg %ax, %bx               # BX = that, AX = high(a)
     mul %cx                     # high(a) * low(b), low word
     add %ax, %bx
-    mov %bp, %ax
+    pop %ax
     mul %cx                     # low(a) * low(b), all 32 bits
     add %bx, %dx
     ret
@@ -179,24 +176,24 @@ divideSigned16:
 # --- Divide, 32 bits ------------------------------------------------------------------
     .globl __mspabi_divul, __mspabi_remul, __mspabi_divli, __mspabi_remli
     .section .text.abi.__mspabi_divul,"ax",@progbits
-__mspabi_divul:                 # DX:AX = DX:AX / __r15:CX, unsigned
+__mspabi_divul:                 # DX:AX = DX:AX / abiArgument3:CX, unsigned
     call divideUnsigned32
     ret
 
     .section .text.abi.__mspabi_remul,"ax",@progbits
-__mspabi_remul:                 # DX:AX = DX:AX % __r15:CX, unsigned
+__mspabi_remul:                 # DX:AX = DX:AX % abiArgument3:CX, unsigned
     call divideUnsigned32
     mov %bx, %ax
     mov %bp, %dx
     ret
 
     .section .text.abi.divideUnsigned32,"ax",@progbits
-# DX:AX = quotient, BP:BX = remainder of DX:AX / __r15:CX, bit by bit. A zero
+# DX:AX = quotient, BP:BX = remainder of DX:AX / abiArgument3:CX, bit by bit. A zero
 # divisor gives all ones and the dividend.
 divideUnsigned32:
     push %si
     push %di
-    mov __r15, %di              # DI:CX = divisor
+    mov abiArgument3, %di              # DI:CX = divisor
     xor %bx, %bx                # BP:BX = remainder
     xor %bp, %bp
     mov $32, %si
@@ -221,12 +218,12 @@ divideUnsigned32:
     ret
 
     .section .text.abi.__mspabi_divli,"ax",@progbits
-__mspabi_divli:                 # DX:AX = DX:AX / __r15:CX, signed, toward zero
+__mspabi_divli:                 # DX:AX = DX:AX / abiArgument3:CX, signed, toward zero
     call divideSigned32
     ret
 
     .section .text.abi.__mspabi_remli,"ax",@progbits
-__mspabi_remli:                 # DX:AX = DX:AX % __r15:CX, with the dividend's sign
+__mspabi_remli:                 # DX:AX = DX:AX % abiArgument3:CX, with the dividend's sign
     call divideSigned32
     mov %bx, %ax
     mov %bp, %dx
@@ -236,7 +233,7 @@ __mspabi_remli:                 # DX:AX = DX:AX % __r15:CX, with the dividend's 
 # Quotient in DX:AX, remainder in BP:BX, from the magnitudes and the signs.
 divideSigned32:
     mov %dx, %bx
-    xor __r15, %bx              # the quotient's sign in bit 15 of BX
+    xor abiArgument3, %bx              # the quotient's sign in bit 15 of BX
     push %bx
     push %dx                    # the remainder's sign: the dividend's
     test %dx, %dx
@@ -245,13 +242,13 @@ divideSigned32:
     neg %ax
     sbb $0, %dx
 1:
-    mov __r15, %bx
+    mov abiArgument3, %bx
     test %bx, %bx
     jns 2f
     neg %bx
     neg %cx
     sbb $0, %bx
-    mov %bx, __r15
+    mov %bx, abiArgument3
 2:
     call divideUnsigned32
     pop %cx
