@@ -314,3 +314,15 @@ def known_values(items, kept):
             pass
         out.append(x)
     return out
+
+
+def tail_calls(items):
+    """call f, ret -> jmp f: f returns straight to the caller, on the same stack."""
+    out = []
+    for x in items:
+        if isinstance(x, X) and x.op == "ret" and out and isinstance(out[-1], X) and \
+                out[-1].op == "call":
+            out[-1] = X("jmp", out[-1].ops)
+            continue
+        out.append(x)
+    return out
