@@ -1,7 +1,7 @@
 # Entry stubs for the vectors the program hooks. Each one saves the whole machine
 # state of whatever it interrupted (which may be DOS, the BIOS or another program,
 # or the program itself): every register the compiled code may hold a value in,
-# its seven register words in memory included. It then loads our own segment into
+# its register words in memory included. It then loads our own segment into
 # DS, ES and SS, moves to a private stack and calls the C++ glue in hook_glue.cpp,
 # with the direction flag clear, as the compiled code's calling convention has it.
 # Afterwards it restores everything and either returns with IRET or jumps on to

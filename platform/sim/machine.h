@@ -44,9 +44,9 @@ constexpr uint64_t clocksPerTick = hardware::ticksPerSecondDivisor;
 constexpr uint64_t serviceCostClocks = 40;
 
 // Paragraphs of the program's loaded image (PSP, code, data and stack) as this
-// machine reports them: about 11 KiB, what RERADIZ.EXE takes (709 paragraphs; a
+// machine reports them: about 11 KiB, what RERADIZ.EXE takes (708 paragraphs; a
 // test holds this against the built program's header).
-constexpr uint16_t simulatedImageParagraphs = 0x02C5;
+constexpr uint16_t simulatedImageParagraphs = 0x02C4;
 
 // Memory the stand-in command interpreter needs outside the program's block,
 // environment copy included: about what a DOS 5 interpreter takes to load.

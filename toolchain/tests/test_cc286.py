@@ -59,6 +59,9 @@ def main():
             for start, steps in ((2, 3), (0, 1), (-1, 0), (127, 128)):
                 got = m.call("countDown", start & 0xFF)
                 check("countDown(%d) = %d, not %d" % (start, got, steps), got == steps)
+        r = cc286(source, "-o", elf)
+        check("without --keep and without a main it says what to do: %s" % r.stderr,
+              r.returncode == 1 and "no main to keep" in r.stderr)
         r = cc286(source, "-S", "-o", os.path.join(tmp, "count.S"), "--keep", "countDown")
         check("-S writes the 80286 assembly",
               r.returncode == 0 and ".arch i286" in open(os.path.join(tmp, "count.S")).read())

@@ -336,6 +336,8 @@ SEQUENCES = [
     ("peephole known-values", ["mov #5, r12", "mov #5, &buf", "mov r12, r13", "mov r13, r12",
                                "mov #5, r14"], [{}],
      {"lacks": ["movw $5", "mov %dx, %ax", "mov $5, %cx"]}),
+    ("peephole tail-calls", ["call #twice", "ret", "twice:", "add r12, r12", "ret"],
+     [{12: v} for v in (0, 1, 0x8000)], {"has": ["jmp twice"], "lacks": ["call twice"]}),
     ("peephole shared-epilogue", ["push r10", "push r9", "push r8", "push r7", "mov #1, r8",
                                   "mov #2, r7", "pop r7", "pop r8", "pop r9", "pop r10", "ret"],
      [{}],

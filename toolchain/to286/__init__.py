@@ -43,7 +43,7 @@ def translate_records(records, abi=None, refused=None):
                     raise
                 refused(part.name, str(why))
                 code = [X("ret")] + [XLabel(l) for b in part.blocks for l in b.labels]
-            code = peephole.known_values(code, kept)
+            code = peephole.tail_calls(peephole.known_values(code, kept))
             items.extend(peephole.shared_epilogue(code, abi, chain))
         elif isinstance(part, Label):
             if not sections.debug:

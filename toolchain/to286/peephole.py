@@ -164,42 +164,34 @@ def shift_runs(records):
     add X, X, add X, X ... -> sll X by k (k at least 2)."""
     out = []
     i = 0
+
+    def take(run, i, op):
+        """The records from i on that go on the run (the same shift of its operand)."""
+        while i < len(records) and isinstance(records[i], Insn) and records[i].op == op and \
+                same_shift(run, records[i]) and (op != "add" or records[i].src == records[i].dst):
+            run.count += 1
+            i += 1
+        return i
+
     while i < len(records):
         r = records[i]
-        if isinstance(r, Insn) and r.op == "bic" and r.dst == Reg(SR) and r.src == Imm("1", 1) \
-                and i + 1 < len(records) and isinstance(records[i + 1], Insn) \
-                and records[i + 1].op == "rrc":
-            rrc = records[i + 1]
-            run = Insn("srl", rrc.width, rrc.ops, rrc.line, rrc.text, rrc.source, 1)
-            i += 2
-            while i < len(records) and isinstance(records[i], Insn) and records[i].op == "rra" \
-                    and same_shift(run, records[i]):
-                run.count += 1
-                i += 1
-            out.append(run)
-            continue
-        if isinstance(r, Insn) and r.op == "rra":
+        nxt = records[i + 1] if i + 1 < len(records) else None
+        if isinstance(r, Insn) and r.op == "bic" and r.dst == Reg(SR) and \
+                r.src == Imm("1", 1) and isinstance(nxt, Insn) and nxt.op == "rrc":
+            run = Insn("srl", nxt.width, nxt.ops, nxt.line, nxt.text, nxt.source, 1)
+            i = take(run, i + 2, "rra")
+        elif isinstance(r, Insn) and r.op == "rra":
             run = Insn("rra", r.width, r.ops, r.line, r.text, r.source, 1)
+            i = take(run, i + 1, "rra")
+        elif isinstance(r, Insn) and r.op == "add" and r.src == r.dst and isinstance(r.dst, Reg):
+            run = Insn("sll", r.width, (r.dst,), r.line, r.text, r.source, 1)
+            i = take(run, i + 1, "add")
+            if run.count == 1:
+                run = r  # one add of X to itself stays an add
+        else:
+            run = r
             i += 1
-            while i < len(records) and isinstance(records[i], Insn) and records[i].op == "rra" \
-                    and same_shift(run, records[i]):
-                run.count += 1
-                i += 1
-            out.append(run)
-            continue
-        if isinstance(r, Insn) and r.op == "add" and r.src == r.dst and isinstance(r.dst, Reg):
-            count = 1
-            j = i + 1
-            while j < len(records) and isinstance(records[j], Insn) and records[j].op == "add" \
-                    and records[j].src == records[j].dst and same_shift(r, records[j]):
-                count += 1
-                j += 1
-            if count > 1:
-                out.append(Insn("sll", r.width, (r.dst,), r.line, r.text, r.source, count))
-                i = j
-                continue
-        out.append(r)
-        i += 1
+        out.append(run)
     return out
 
 
@@ -312,5 +304,17 @@ def known_values(items, kept):
         if op in ("push", "pop", "pushf", "popf") or any(isinstance(o, R) and o.name == "sp"
                                                           for o in ops):
             pass
+        out.append(x)
+    return out
+
+
+def tail_calls(items):
+    """call f, ret -> jmp f: f returns straight to the caller, on the same stack."""
+    out = []
+    for x in items:
+        if isinstance(x, X) and x.op == "ret" and out and isinstance(out[-1], X) and \
+                out[-1].op == "call":
+            out[-1] = X("jmp", out[-1].ops)
+            continue
         out.append(x)
     return out

@@ -38,6 +38,8 @@ C_FLAGS = ["-std=gnu11"]
 OPT_FLAGS = ["-Oz", "-inline-threshold=10"]
 LLC_FLAGS = ["-march=msp430", "-O2", "-regalloc=basic", "-disable-block-placement"]
 
+MAINS = ["main", "_Z4mainiPPc", "_Z4mainv"]
+
 TOOLS = {
     "clang++": ["clang++-14", "clang++"],
     "clang": ["clang-14", "clang"],
@@ -110,6 +112,11 @@ def lower(bitcode, output, keep, work, called_from=()):
     linked = os.path.join(work, "linked.bc")
     run([tool("llvm-link")] + list(bitcode) + ["-o", linked], "linking the bitcode")
     defined = defined_symbols(linked)
+    if not keep:
+        # A program's main, as C names it and as C++ does without a hosted library.
+        keep = [name for name in MAINS if name in defined]
+        if not keep:
+            raise Failed("cc286: no main to keep: name the symbols to keep with --keep")
     missing = [name for name in keep if name not in defined]
     if missing:
         raise Failed("cc286: KEEP names %s, which no source defines" % ", ".join(missing))
