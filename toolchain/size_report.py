@@ -24,10 +24,10 @@ def run(command, **kw):
 def function_sizes(obj, nm="nm"):
     sizes = {}
     for line in run([nm, "-S", "--size-sort", obj]).splitlines():
-        parts = line.split()
-        if len(parts) == 4 and parts[2] in "tT":
-            name = re.sub(r"\.(isra|constprop|part|cold)\.\d+", "", parts[3])
-            sizes[name] = sizes.get(name, 0) + int(parts[1], 16)
+        fields = line.split()
+        if len(fields) == 4 and fields[2] in "tT":
+            name = re.sub(r"\.(isra|constprop|part|cold)\.\d+", "", fields[3])
+            sizes[name] = sizes.get(name, 0) + int(fields[1], 16)
     return sizes
 
 
@@ -35,12 +35,12 @@ def section_bytes(obj):
     """(code, data) bytes of an object: .text, and .rodata with .data."""
     code = data = 0
     for line in run(["size", "-A", obj]).splitlines():
-        parts = line.split()
-        if len(parts) >= 2 and parts[1].isdigit():
-            if parts[0].startswith(".text"):
-                code += int(parts[1])
-            elif parts[0].startswith((".rodata", ".data")):
-                data += int(parts[1])
+        fields = line.split()
+        if len(fields) >= 2 and fields[1].isdigit():
+            if fields[0].startswith(".text"):
+                code += int(fields[1])
+            elif fields[0].startswith((".rodata", ".data")):
+                data += int(fields[1])
     return code, data
 
 
@@ -63,10 +63,10 @@ def gxx_build(sources, flags, dos_build, source_dir, work):
         + sources + objects + [numbers])
     sizes, code, data = {}, 0, 0
     for line in run(["nm", "-S", elf]).splitlines():
-        parts = line.split()
-        if len(parts) == 4 and parts[2] in "tT":
-            name = re.sub(r"\.(isra|constprop|part|cold)\.\d+", "", parts[3])
-            sizes[name] = sizes.get(name, 0) + int(parts[1], 16)
+        fields = line.split()
+        if len(fields) == 4 and fields[2] in "tT":
+            name = re.sub(r"\.(isra|constprop|part|cold)\.\d+", "", fields[3])
+            sizes[name] = sizes.get(name, 0) + int(fields[1], 16)
     # Code and data of the compiled C++ alone: the sections the link-time unit gave.
     with open(os.path.join(work, "gxx.map")) as f:
         pending = None
@@ -123,9 +123,9 @@ def main(argv):
     print("RERADIZ.EXE: %d bytes" % os.path.getsize(exe))
     symbols = {}
     for line in run(["nm", os.path.join(dos, "RERADIZ.elf")]).splitlines():
-        parts = line.split()
-        if len(parts) == 3:
-            symbols[parts[2]] = int(parts[0], 16)
+        fields = line.split()
+        if len(fields) == 3:
+            symbols[fields[2]] = int(fields[0], 16)
     if "imageEnd" in symbols:
         image = (symbols["imageEnd"] + 15) // 16 * 16
         print("RERADIZ.EXE in memory: %d bytes, its PSP, code, data and stacks (the link's "

@@ -233,21 +233,21 @@ async function updateLink(inputs, { intoAddress }) {
 // The report, with each "line N, column M" a button that shows that place in
 // RERADIZ.CTL.
 function showReport(text) {
-  const parts = [];
+  const nodes = [];
   let at = 0;
   for (const match of text.matchAll(/line (\d+), column (\d+)/g)) {
-    parts.push(text.slice(at, match.index));
+    nodes.push(text.slice(at, match.index));
     const button = document.createElement("button");
     button.type = "button";
     button.className = "place";
     button.textContent = match[0];
     button.dataset.line = match[1];
     button.dataset.column = match[2];
-    parts.push(button);
+    nodes.push(button);
     at = match.index + match[0].length;
   }
-  parts.push(text.slice(at));
-  $("check").replaceChildren(...parts);
+  nodes.push(text.slice(at));
+  $("check").replaceChildren(...nodes);
 }
 
 // The checker counts lines and columns in the file's bytes: a line ends with LF, CR
@@ -293,7 +293,7 @@ async function check(inputs) {
   } catch {
     if (mine !== page.checkNumber) return;
     $("check-status").textContent =
-      "The checker is not part of this site: it is built when emscripten is installed.";
+      "The checker is missing from this site: it is built when emscripten is installed.";
     $("check").textContent = "";
     root.dataset.checker = "missing";
     done();
@@ -343,7 +343,7 @@ function showProgress(bytes, total) {
 }
 
 function preloadEmulator() {
-  if (!site.emulators) return Promise.reject(new Error("The emulator is not part of this site."));
+  if (!site.emulators) return Promise.reject(new Error("The emulator is missing from this site."));
   return loadEmulator(site.emulators.folder, site.emulators.sizes, showProgress).then(() => {
     $("loading").hidden = true;
     if (!page.emulatorReady) figures.emulatorLoaded = performance.now();

@@ -80,8 +80,8 @@ function put(file, bytes) {
   // leaves no half copy to be taken for a whole one.
   const copies = compressed(bytes);
   for (const [suffix, copy] of [[".br", copies.br], [".gz", copies.gz]]) {
-    fs.writeFileSync(file + suffix + ".part", copy);
-    fs.renameSync(file + suffix + ".part", file + suffix);
+    fs.writeFileSync(file + suffix + ".tmp", copy);
+    fs.renameSync(file + suffix + ".tmp", file + suffix);
   }
 }
 

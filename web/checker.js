@@ -40,12 +40,12 @@ export async function runChecker(module, files, dir, date) {
     fs.mkdir("/c");
     for (const [path, bytes] of files) {
       let at = "/c";
-      const parts = path.split("/");
-      for (const part of parts.slice(0, -1)) {
-        at += "/" + part;
+      const segments = path.split("/");
+      for (const folder of segments.slice(0, -1)) {
+        at += "/" + folder;
         if (!fs.analyzePath(at).exists) fs.mkdir(at);
       }
-      fs.writeFile(`${at}/${parts[parts.length - 1]}`, bytes);
+      fs.writeFile(`${at}/${segments[segments.length - 1]}`, bytes);
     }
     const returned = instance.callMain(["/c", "--dir", dir, "--date", date]);
     if (exitCode === null) exitCode = returned;

@@ -96,7 +96,7 @@ function unpackFiles(packed) {
   return { ctl: packed.slice(at, at + n), text: packed.slice(at + n) };
 }
 
-// The part of a link after the address: "#date=...&dir=...&name=...&files=...".
+// What follows the address in a link: "#date=...&dir=...&name=...&files=...".
 export async function linkFragment({ date, dir, name, ctl, text }) {
   const files = await throughStream(packFiles(ctl, text), new CompressionStream("deflate-raw"));
   const values = [["date", date], ["dir", dir], ["name", name]];
@@ -144,9 +144,9 @@ function decodeValue(raw) {
 }
 
 // The key=value pairs of a query or fragment, the keys as written.
-function parameters(part) {
+function parameters(fragment) {
   const found = new Map();
-  for (const pair of part.split("&")) {
+  for (const pair of fragment.split("&")) {
     if (pair === "") continue;
     const equals = pair.indexOf("=");
     const key = equals < 0 ? pair : pair.slice(0, equals);

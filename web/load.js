@@ -1,4 +1,4 @@
-// Fetching the page's large parts: scripts, and wasm compiled as it downloads.
+// Fetching the page's large files: scripts, and wasm compiled as it downloads.
 
 export function loadScript(url) {
   return new Promise((resolve, reject) => {

@@ -15,11 +15,11 @@ function takesCharacter(ch) {
   return byte !== undefined && byte >= 0x80;
 }
 
-// Why one part of a path (NOTES.TXT, WORK) is not an 8.3 name DOS can have, or null.
-// at is where the part begins in the text the user wrote, counted from 1.
-function partProblem(part, at) {
-  if (part === "") return `an empty name at character ${at} (two backslashes in a row, or one at the end)`;
-  const chars = [...part];
+// Why one component of a path (NOTES.TXT, WORK) is not an 8.3 name DOS can have, or
+// null. at is where the component begins in the text the user wrote, counted from 1.
+function componentProblem(component, at) {
+  if (component === "") return `an empty name at character ${at} (two backslashes in a row, or one at the end)`;
+  const chars = [...component];
   for (let i = 0; i < chars.length; ++i) {
     const ch = chars[i];
     if (ch === ".") continue;
@@ -48,17 +48,17 @@ export function dosUpper(text) {
   return text.replace(/[a-z]+/g, (letters) => letters.toUpperCase());
 }
 
-// NOTES.TXT, \DOCS\NOTES.TXT, C:\DOCS\NOTES.TXT or DOCS\NOTES.TXT: each part 8.3.
+// NOTES.TXT, \DOCS\NOTES.TXT, C:\DOCS\NOTES.TXT or DOCS\NOTES.TXT: each component 8.3.
 export function checkFileName(name) {
   const drive = /^[Cc]:/.test(name) ? 2 : 0;
   const root = name[drive] === "\\" ? 1 : 0;
   const path = name.slice(drive + root);
   if (path === "") return `The reminder file's name is empty: give one such as NOTES.TXT.`;
   let at = drive + root + 1;
-  for (const part of path.split("\\")) {
-    const problem = partProblem(part, at);
+  for (const component of path.split("\\")) {
+    const problem = componentProblem(component, at);
     if (problem) return `The reminder file's name is not an 8.3 name DOS can have: ${problem}.`;
-    at += [...part].length + 1;
+    at += [...component].length + 1;
   }
   return null;
 }
@@ -71,10 +71,10 @@ export function checkDirectory(dir) {
     if (dir === "\\") return null;
     if ([...dir].length > 64) return `it has ${[...dir].length} characters; DOS keeps at most 64`;
     let at = 2;
-    for (const part of dir.slice(1).split("\\")) {
-      const wrong = partProblem(part, at);
+    for (const component of dir.slice(1).split("\\")) {
+      const wrong = componentProblem(component, at);
       if (wrong) return wrong;
-      at += [...part].length + 1;
+      at += [...component].length + 1;
     }
     return null;
   })();
@@ -95,17 +95,17 @@ export function checkDate(date) {
   return null;
 }
 
-// The start directory as the parts of a path below the root of drive C:, in capitals.
+// The start directory as the components of a path below the root of drive C:, in capitals.
 export function directoryParts(dir) {
   return dosUpper(dir).split("\\").filter(Boolean);
 }
 
-// Where a file goes on drive C:, as a path below its root with "/" between the parts:
+// Where a file goes on drive C:, as a path below its root with "/" between the components:
 // a name with a path from the root goes where the path says, any other name into the
 // start directory. Names are stored as DOS writes them, in capitals.
 export function placeFile(dir, name) {
   const path = name.replace(/^[Cc]:/, "");
-  const parts = dosUpper(path).split("\\").filter(Boolean);
+  const components = dosUpper(path).split("\\").filter(Boolean);
   const base = path.startsWith("\\") ? [] : directoryParts(dir);
-  return [...base, ...parts].join("/");
+  return [...base, ...components].join("/");
 }

@@ -915,7 +915,7 @@ const cases = {
     await waitForState(page, "ended");
     await expectClosingScreen(page, "without the checker, the run");
     const said = await page.textContent("#check-status");
-    expect(/checker is not part of this site/.test(said), `the page says "${said}" of the checker`);
+    expect(/checker is missing from this site/.test(said), `the page says "${said}" of the checker`);
   },
 
   // At 1280x800, with the page scrolled to the end of the form, the screen is whole in

@@ -35,7 +35,7 @@ ABI = abi_file.load()
 BOUNDARY = [0, 1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF]
 ENTRY_SP = STACK_TOP - 2  # the stack pointer a case starts with, at its return address
 GENERAL = list(range(4, 16))
-# Each base register points at its own part of buf.
+# Each base register points at its own slot of buf.
 SLOTS = {10: 16, 12: 24, 11: 32, 13: 40, 9: 48}
 
 # --- Operands ---------------------------------------------------------------------------

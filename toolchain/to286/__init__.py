@@ -32,24 +32,24 @@ def translate_records(records, abi=None, refused=None):
     kept = {abi.homes[n] for n in abi.kept if abi.homes[n] != "word"}
     items = []
     sections = Sections()
-    for part in flow.functions(records, abi):
-        if isinstance(part, flow.Function):
-            peephole.stack_addresses(part)
-            peephole.status_carry_only(part)
+    for unit in flow.functions(records, abi):
+        if isinstance(unit, flow.Function):
+            peephole.stack_addresses(unit)
+            peephole.status_carry_only(unit)
             try:
-                code = select.translate_function(abi, part)
+                code = select.translate_function(abi, unit)
             except Refused as why:
                 if refused is None:
                     raise
-                refused(part.name, str(why))
-                code = [X("ret")] + [XLabel(l) for b in part.blocks for l in b.labels]
+                refused(unit.name, str(why))
+                code = [X("ret")] + [XLabel(l) for b in unit.blocks for l in b.labels]
             code = peephole.tail_calls(peephole.known_values(code, kept))
             items.extend(peephole.shared_epilogue(code, abi, chain))
-        elif isinstance(part, Label):
+        elif isinstance(unit, Label):
             if not sections.debug:
-                items.append(XLabel(part.name))
-        elif isinstance(part, Directive):
-            x = directive(part, sections)
+                items.append(XLabel(unit.name))
+        elif isinstance(unit, Directive):
+            x = directive(unit, sections)
             if x is not None:
                 items.append(x)
     return items

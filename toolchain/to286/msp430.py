@@ -236,20 +236,20 @@ def strip_comment(line):
 
 
 def split_operands(text):
-    parts, depth, cur = [], 0, ""
+    fields, depth, cur = [], 0, ""
     for ch in text:
         if ch == "(":
             depth += 1
         elif ch == ")":
             depth -= 1
         if ch == "," and depth == 0:
-            parts.append(cur.strip())
+            fields.append(cur.strip())
             cur = ""
         else:
             cur += ch
     if cur.strip():
-        parts.append(cur.strip())
-    return parts
+        fields.append(cur.strip())
+    return fields
 
 
 def instruction(mnemonic, operands, line, text, source):
@@ -324,8 +324,8 @@ def parse(text):
         if not stripped:
             continue
         if stripped.startswith("."):
-            parts = stripped.split(None, 1)
-            name, args = parts[0], parts[1] if len(parts) > 1 else ""
+            fields = stripped.split(None, 1)
+            name, args = fields[0], fields[1] if len(fields) > 1 else ""
             if name == ".file":
                 m = re.fullmatch(r'(\d+)\s+"([^"]*)"(?:\s+"([^"]*)")?.*', args)
                 if m:
@@ -339,10 +339,10 @@ def parse(text):
                 continue
             records.append(Directive(name, args, number_))
             continue
-        parts = stripped.split(None, 1)
+        fields = stripped.split(None, 1)
         try:
-            record = instruction(parts[0].lower(),
-                                 split_operands(parts[1]) if len(parts) > 1 else [],
+            record = instruction(fields[0].lower(),
+                                 split_operands(fields[1]) if len(fields) > 1 else [],
                                  number_, stripped, source)
         except Refused as why:
             raise Refused(at(number_, stripped, source, str(why)))

@@ -67,9 +67,9 @@ def run(command, timeout=None):
 def symbols(elf, nm):
     table = {}
     for line in run([nm, elf]).stdout.splitlines():
-        parts = line.split()
-        if len(parts) == 3:
-            table[parts[2]] = int(parts[0], 16)
+        fields = line.split()
+        if len(fields) == 3:
+            table[fields[2]] = int(fields[0], 16)
     return table
 
 
@@ -205,17 +205,17 @@ def falls_off(msp430):
     functions = [p for p in flow.functions(parsed, abi.load()) if isinstance(p, flow.Function)]
     returns = {f.name for f in functions
                if any(isinstance(r, records.Insn) and r.op == "ret" for r in f.records())}
-    for part in functions:
-        items = [r for r in part.records() if isinstance(r, (records.Insn, records.Jump))]
+    for function in functions:
+        items = [r for r in function.records() if isinstance(r, (records.Insn, records.Jump))]
         last = items[-1] if items else None
         if last is None or isinstance(last, records.Jump) and last.cond is not None:
-            return part.name
+            return function.name
         if isinstance(last, records.Insn):
             if last.op == "call" and isinstance(last.ops[0], records.Imm) and \
                     last.ops[0].text in returns:
-                return part.name
+                return function.name
             if last.op not in ("ret", "br", "call"):
-                return part.name
+                return function.name
     return None
 
 
@@ -288,7 +288,7 @@ def gcc_tests(cache):
     if not os.path.isdir(folder):
         if not os.path.exists(GCC_SOURCE):
             raise SystemExit("torture: %s is missing (Debian package gcc-12-source)" % GCC_SOURCE)
-        tmp = folder + ".part"
+        tmp = folder + ".tmp"
         shutil.rmtree(tmp, ignore_errors=True)
         os.makedirs(tmp)
         prefix = None
@@ -307,13 +307,13 @@ def gcc_tests(cache):
 
 def parse_seeds(text):
     seeds = []
-    for part in text.split(","):
-        part = part.strip()
-        if "-" in part:
-            a, b = part.split("-")
+    for span in text.split(","):
+        span = span.strip()
+        if "-" in span:
+            a, b = span.split("-")
             seeds.extend(range(int(a), int(b) + 1))
-        elif part:
-            seeds.append(int(part))
+        elif span:
+            seeds.append(int(span))
     return seeds
 
 

@@ -135,18 +135,18 @@ std::optional<fs::path> hostPath(const std::string& folder, const std::string& d
         size_t end = path.find('\\', begin);
         if (end == std::string::npos)
             end = path.size();
-        const std::string part = upper(path.substr(begin, end - begin));
+        const std::string component = upper(path.substr(begin, end - begin));
         const bool first = begin == 0;
         begin = end + 1;
-        if (part.empty() && first)
+        if (component.empty() && first)
             continue;  // the root
-        if (part.empty())
+        if (component.empty())
             return std::nullopt;  // DOS names no file with two backslashes in a row
         std::error_code error;
         std::optional<fs::path> match;
         for (const auto& entry : fs::directory_iterator(at, error)) {
             const std::string name = dosNameOf(entry.path().filename().string());
-            if (isDosName(name) && upper(name) == part) {
+            if (isDosName(name) && upper(name) == component) {
                 match = entry.path();
                 break;
             }

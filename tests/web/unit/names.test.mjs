@@ -5,7 +5,7 @@ import { test } from "node:test";
 
 import { checkDate, checkDirectory, checkFileName, placeFile } from "../../../web/names.js";
 
-test("file names: 8.3 in each part, the characters DOS takes, no devices", () => {
+test("file names: 8.3 in each component, the characters DOS takes, no devices", () => {
   const good = ["NOTES.TXT", "A", "ABCDEFGH.IJK", "notes.txt", "\\DOCS\\NOTES.TXT", "C:\\X.Y",
                 "c:NOTES", "DOCS\\PLAN.TXT", "ÉT.TXT", "{~}.$$$", "100%.TXT", "A&B", "COM5.TXT",
                 "CONS.TXT"];
@@ -30,7 +30,7 @@ test("file names: 8.3 in each part, the characters DOS takes, no devices", () =>
   for (const [name, said] of bad) assert.match(checkFileName(name) ?? "accepted", said, name);
 });
 
-test("start directories: from the root, each part 8.3, at most 64 characters", () => {
+test("start directories: from the root, each component 8.3, at most 64 characters", () => {
   for (const dir of ["\\", "\\WORK", "\\WORK\\DAILY", "\\100%", "\\A&B", "\\ABCDEFG".repeat(8)]) {
     assert.equal(checkDirectory(dir), null, dir);
   }
