@@ -61,12 +61,7 @@ def gxx_build(sources, flags, dos_build, source_dir, work):
                                  "-Wl,--no-warn-rwx-segments", "-Wl,--build-id=none",
                                  "-Wl,-Map=" + os.path.join(work, "gxx.map"), "-o", elf]
         + sources + objects + [numbers])
-    sizes, code, data = {}, 0, 0
-    for line in run(["nm", "-S", elf]).splitlines():
-        fields = line.split()
-        if len(fields) == 4 and fields[2] in "tT":
-            name = re.sub(r"\.(isra|constprop|part|cold)\.\d+", "", fields[3])
-            sizes[name] = sizes.get(name, 0) + int(fields[1], 16)
+    sizes, code, data = function_sizes(elf), 0, 0
     # Code and data of the compiled C++ alone: the sections the link-time unit gave.
     with open(os.path.join(work, "gxx.map")) as f:
         pending = None
